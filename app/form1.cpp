@@ -1,0 +1,308 @@
+// The main window's handlers: start-up state, window commands, the polling
+// tick, the simulator passes and the number displays.
+#include "app/form1.h"
+
+#include "app/messages.h"
+#include "logic/controller_state.h"
+#include "logic/number_displays.h"
+#include "logic/polling.h"
+#include "logic/simulator.h"
+#include "platform/animated_picture.h"
+#include "platform/help_viewer.h"
+#include "platform/message_box.h"
+#include "platform/spin_button.h"
+#include "platform/strip_loader.h"
+#include "port/port.h"
+#include "widgets/tdigit.h"
+#include "widgets/tjcheck.h"
+#include "widgets/tjlabel.h"
+#include "widgets/tplayframe.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+QString Bit(std::int32_t value, std::uint8_t n)
+{
+    return BitIsSet(value, n) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Labels size themselves to their text, as the window's design expects.
+void SetCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+// Shows a nibble on a seven-segment digit: 0..9 by value, A..F by code.
+void ShowOnDigit(TDigit* digit, std::uint8_t nibble)
+{
+    const NibbleOnDigit shown = ShowNibble(nibble);
+    if (shown.byValue) {
+        digit->SetValue(shown.nibble);
+    } else {
+        digit->SetValueBinary(shown.code);
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    CreateControls();
+    resize(705, 508);  // the client area of a 713 x 535 window
+    WireHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::WireHandlers()
+{
+    connect(JLabel1, &TJLabel::OnClick, this, &TForm1::JLabel1Click);
+    connect(JLabel2, &TJLabel::OnClick, this, &TForm1::JLabel2Click);
+    connect(JLabel3, &TJLabel::OnMouseDown, this, [this](QObject* sender, Qt::MouseButton) {
+        JLabel3MouseDown(sender);
+    });
+    connect(JLabel4, &TJLabel::OnClick, this, &TForm1::JLabel4Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
+    connect(Controladora, &QPushButton::clicked, this, [this] { ControladoraClick(Controladora); });
+    connect(Tempo, &QTimer::timeout, this, [this] { TempoTimer(Tempo); });
+    for (TJCheck* box : {JCheck0, JCheck1, JCheck2, JCheck3, JCheck4, JCheck5, JCheck6, JCheck7,
+                         JCheckS7, JCheckS6, JCheckS5, JCheckS4, JCheckS3}) {
+        connect(box, &TJCheck::OnClick, this, &TForm1::JCheck0Click);
+    }
+    connect(PlayFrame1, &TPlayFrame::OnStopped, this, &TForm1::PlayFrame1Stopped);
+    for (QRadioButton* device : {Disp1, Disp2, Disp3}) {
+        // Only a button that becomes checked chooses a device.
+        connect(device, &QRadioButton::toggled, this, [this, device](bool checked) {
+            if (checked) Disp1Click(device);
+        });
+    }
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(Edit1); });
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit2); });
+    connect(SpinButton1, &SpinButton::OnUpClick, this, &TForm1::SpinButton1UpClick);
+    connect(SpinButton1, &SpinButton::OnDownClick, this, &TForm1::SpinButton1DownClick);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The reset belongs to the first activation of the run only.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
+        FormActivate(this);
+    }
+}
+
+// ---- Window commands ----
+
+void TForm1::FormActivate(QObject*) { ControllerState = TControllerState{}; }
+
+void TForm1::JLabel1Click(QObject*) { close(); }
+
+void TForm1::JLabel2Click(QObject*) { ShowMessage(PushbuttonsMessage()); }
+
+void TForm1::JLabel3MouseDown(QObject*) { ShowMessage(EndSwitchesMessage()); }
+
+void TForm1::BitBtn1Click(QObject*) { ShowMessage(InformationMessage()); }
+
+void TForm1::JLabel4Click(QObject*)
+{
+    if (!help_) help_ = new HelpViewer(this);
+    help_->ShowContents(QStringLiteral(VELANTO_HELP_FILE));
+}
+
+// ---- Controller polling ----
+
+void TForm1::ControladoraClick(QObject*)
+{
+    if (Tempo->isActive()) {
+        Tempo->stop();
+    } else {
+        Tempo->start();
+    }
+    BotonActivar->SetChecked(Tempo->isActive());
+}
+
+void TForm1::ShowClock()
+{
+    // The caption changes once a second; formatting it only then keeps the
+    // tick that sees no change cheap.
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 second = now.toSecsSinceEpoch();
+    if (second == clockSecond_) return;
+    clockSecond_ = second;
+    const QLocale locale = QLocale::system();
+    QString text = locale.toString(now.date(), QLocale::ShortFormat);
+    if (now.time().hour() != 0 || now.time().minute() != 0 || now.time().second() != 0) {
+        text += QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
+    }
+    SetCaption(Label15, text);
+    Label15->adjustSize();
+}
+
+void TForm1::TempoTimer(QObject*)
+{
+    ShowClock();
+    if (!PollPort(ControllerState)) return;
+
+    const std::uint8_t m = ControllerState.RawStatus;
+    SetCaption(Label18, QString::number(m));
+    SetCaption(Label19, ControllerState.P1Latched ? QStringLiteral("P1=true")
+                                               : QStringLiteral("P1=false"));
+    StatusIn3->SetChecked(BitIsSet(m, 3));
+    StatusIn4->SetChecked(BitIsSet(m, 4));
+    StatusIn5->SetChecked(BitIsSet(m, 5));
+    StatusIn6->SetChecked(BitIsSet(m, 6));
+    StatusIn7->SetChecked(BitIsSet(m, 7));
+    TJCheck* const dataLamps[] = {DataOut0, DataOut1, DataOut2, DataOut3,
+                                  DataOut4, DataOut5, DataOut6, DataOut7};
+    for (std::uint8_t n = 0; n < 8; ++n) {
+        dataLamps[n]->SetChecked(BitIsSet(ControllerState.DataReadback, n));
+    }
+}
+
+// ---- Simulator ----
+
+void TForm1::JCheck0Click(QObject*)
+{
+    // 1. The data bits follow the pushbuttons. Each change re-enters this
+    // handler; the nested pass finds the boxes settled.
+    const bool p1 = JCheckS5->Checked();
+    const bool p2 = JCheckS4->Checked();
+    JCheck1->SetChecked(p1);
+    JCheck3->SetChecked(p1);
+    JCheck0->SetChecked(p2);
+    JCheck2->SetChecked(p2);
+
+    // 2. A running device leaves the end switch it was on.
+    if (JCheckS5->Checked()) JCheckS3->SetChecked(false);
+    if (JCheckS4->Checked()) JCheckS7->SetChecked(false);
+
+    // 3. and 4. The status byte.
+    const std::uint8_t s = SimulatedStatus(JCheckS7->Checked(), JCheckS5->Checked(),
+                                           JCheckS4->Checked(), JCheckS3->Checked());
+    Edit2->setText(QString::number(s));
+    SetCaption(S7, Bit(s, 7));
+    SetCaption(S6, Bit(s, 6));
+    SetCaption(S5, Bit(s, 5));
+    SetCaption(S4, Bit(s, 4));
+    SetCaption(S3, Bit(s, 3));
+
+    // 5. The data byte.
+    const std::uint8_t d = SimulatedData({JCheck0->Checked(), JCheck1->Checked(), JCheck2->Checked(),
+                                          JCheck3->Checked(), JCheck4->Checked(), JCheck5->Checked(),
+                                          JCheck6->Checked(), JCheck7->Checked()});
+    Edit1->setText(QString::number(d));
+
+    // 6. Latches, the real port and the pushbutton panel.
+    const std::uint8_t m = MotorBits(d);
+    if (m == 2) {
+        ControllerState.P2Latched = 0;
+        ControllerState.P1Latched = 1;
+        if (!StatusIn7->Checked()) PortMotorP1();
+    } else if (m == 1) {
+        ControllerState.P1Latched = 0;
+        ControllerState.P2Latched = 1;
+        if (!StatusIn3->Checked()) PortMotorP2();
+    }
+    botonp0->setVisible(m == 0 || m == 3);
+    botonp1->setVisible(m == 2);
+    botonp2->setVisible(m == 1);
+
+    // 7. The device animation.
+    if (m == 1) {
+        PlayFrame1->PlayForwardToEnd();
+    } else if (m == 2) {
+        PlayFrame1->PlayBackwardToStart();
+    } else if (m == 3) {
+        PlayFrame1->SetFrameStop(false);
+        PlayFrame1->SetLedStatus(lsOff);
+    }
+
+    // 8. The motor picture.
+    if (m == 1 || m == 2) {
+        MOTOR->setVisible(m == 1);
+        motor2->setVisible(m == 2);
+    }
+    MOTOR->SetAnimate(m == 1 || m == 2);
+    motor2->SetAnimate(m == 1 || m == 2);
+}
+
+void TForm1::PlayFrame1Stopped(QObject*)
+{
+    if (JCheckS5->Checked()) {
+        JCheckS5->SetChecked(false);
+        JCheckS7->SetChecked(true);
+    }
+    if (JCheckS4->Checked()) {
+        JCheckS4->SetChecked(false);
+        JCheckS3->SetChecked(true);
+    }
+    JCheck0Click(nullptr);
+}
+
+void TForm1::Disp1Click(QObject*)
+{
+    const QRadioButton* const buttons[] = {Disp1, Disp2, Disp3};
+    for (std::size_t i = 0; i < kDevices.size(); ++i) {
+        if (!buttons[i]->isChecked()) continue;
+        const DeviceChoice& device = kDevices[i];
+        if (auto failure = LoadStripFile(QString::fromLatin1(device.stripFile),
+                                         PlayFrame1->ImagenBMP())) {
+            ShowMessage(*failure);
+            return;
+        }
+        PlayFrame1->SetBlinkRate(device.blinkRate);
+        PlayFrame1->SetNFrames(device.frames);
+        (device.pressesP1 ? JCheckS5 : JCheckS4)->SetChecked(true);
+        JCheck0Click(nullptr);
+        return;
+    }
+}
+
+// ---- Number displays ----
+
+void TForm1::Edit1Change(QObject*)
+{
+    if (Edit1->text().isEmpty()) return;
+    const int v = Edit1->text().toInt();
+    const std::uint8_t b = static_cast<std::uint8_t>(v & 0xFF);
+    QLabel* const bits[] = {b0, b1, b2, b3, b4, b5, b6, b7};
+    for (std::uint8_t n = 0; n < 8; ++n) SetCaption(bits[n], Bit(b, n));
+    SetCaption(lb, QString::number(LowNibble(b)));
+    SetCaption(hb, QString::number(HighNibble(b)));
+    // 10 is refused and shows 0: the next Value always takes effect.
+    Data0->SetValue(10);
+    DAta1->SetValue(10);
+    ShowOnDigit(Data0, LowNibble(b));
+    ShowOnDigit(DAta1, HighNibble(b));
+}
+
+void TForm1::Edit2Change(QObject*)
+{
+    if (Edit2->text().isEmpty()) return;
+    const std::uint8_t v = static_cast<std::uint8_t>(Edit2->text().toInt() & 0xFF);
+    Digit->SetFrameActual(LowNibble(v) + 1);
+    Digit2->SetFrameActual(HighNibble(v) + 1);
+}
+
+void TForm1::SpinButton1UpClick(QObject*)
+{
+    if (Edit1->text().isEmpty()) return;
+    const int v = Edit1->text().toInt() + 1;
+    Edit1->setText(QString::number(v > 255 ? 0 : v));
+}
+
+void TForm1::SpinButton1DownClick(QObject*)
+{
+    if (Edit1->text().isEmpty()) return;
+    Edit1->setText(QString::number(Edit1->text().toInt() - 1));
+}

@@ -1,0 +1,130 @@
+// The main window: the title, the notebook with the pages "Simulador" and
+// "Controladora motor", every control on them, and the handlers that the
+// controls' events call.
+#pragma once
+
+#include <QWidget>
+
+class AnimatedPicture;
+class HelpViewer;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class SpinButton;
+class TDigit;
+class TJCheck;
+class TJLabel;
+class TPlayFrame;
+class TabbedNotebook;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Window level.
+    QLabel* Label14;
+    QLabel* Label11;
+    QLabel* Label12;
+    QLabel* Label13;
+    TabbedNotebook* TabbedNotebook1;
+    QTimer* Tempo;
+
+    // Page "Simulador": the device.
+    QFrame* Bevel1;
+    TPlayFrame* PlayFrame1;
+    QRadioButton* Disp1;
+    QRadioButton* Disp2;
+    QRadioButton* Disp3;
+
+    // The data byte.
+    TJCheck* JCheck7; TJCheck* JCheck6; TJCheck* JCheck5; TJCheck* JCheck4;
+    TJCheck* JCheck3; TJCheck* JCheck2; TJCheck* JCheck1; TJCheck* JCheck0;
+    QLabel* b7; QLabel* b6; QLabel* b5; QLabel* b4;
+    QLabel* b3; QLabel* b2; QLabel* b1; QLabel* b0;
+    QLabel* hb;
+    QLabel* lb;
+    QLabel* Label2;
+    QLabel* Label3;
+    TDigit* DAta1;
+    TDigit* Data0;
+    QLineEdit* Edit1;
+    SpinButton* SpinButton1;
+
+    // The status byte.
+    QLabel* Label6; QLabel* Label1; QLabel* Label4; QLabel* Label7;
+    TJCheck* JCheckS7; TJCheck* JCheckS6; TJCheck* JCheckS5; TJCheck* JCheckS4; TJCheck* JCheckS3;
+    QLabel* S7; QLabel* S6; QLabel* S5; QLabel* S4; QLabel* S3;
+    QLabel* Label8; QLabel* Label9; QLabel* Label10;
+    QLineEdit* Edit2;
+    TPlayFrame* Digit2;
+    TPlayFrame* Digit;
+    QLabel* Label5;
+
+    // Pictures of the board.
+    QLabel* Image2;
+    QLabel* Image3;
+    QLabel* botonera;
+    QLabel* botonp1;
+    QLabel* botonp2;
+    QLabel* botonp0;
+    AnimatedPicture* MOTOR;
+    AnimatedPicture* motor2;
+
+    // Command labels and the labels the polling writes.
+    TJLabel* JLabel4; TJLabel* JLabel3; TJLabel* JLabel2; TJLabel* JLabel1;
+    QLabel* Label15;
+    QLabel* Label18;
+    QLabel* Label19;
+
+    // Page "Controladora motor".
+    QLabel* Image1;
+    QLabel* Image4;
+    QLabel* StatusPort;
+    QLabel* Label16;
+    QLabel* Label17;
+    QLabel* Image5;
+    QLabel* DataPort;
+    QPushButton* Controladora;
+    QPushButton* BitBtn1;
+    TJCheck* BotonActivar;
+    TJCheck* DataOut7; TJCheck* DataOut6; TJCheck* DataOut5; TJCheck* DataOut4;
+    TJCheck* DataOut3; TJCheck* DataOut2; TJCheck* DataOut1; TJCheck* DataOut0;
+    TJCheck* StatusIn7; TJCheck* StatusIn6; TJCheck* StatusIn5; TJCheck* StatusIn4;
+    TJCheck* StatusIn3;
+
+    // Handlers, named after the control and the event.
+    void FormActivate(QObject* Sender);
+    void JLabel1Click(QObject* Sender);
+    void JLabel2Click(QObject* Sender);
+    void JLabel3MouseDown(QObject* Sender);
+    void JLabel4Click(QObject* Sender);
+    void BitBtn1Click(QObject* Sender);
+    void ControladoraClick(QObject* Sender);
+    void TempoTimer(QObject* Sender);
+    void JCheck0Click(QObject* Sender);
+    void PlayFrame1Stopped(QObject* Sender);
+    void Disp1Click(QObject* Sender);
+    void Edit1Change(QObject* Sender);
+    void Edit2Change(QObject* Sender);
+    void SpinButton1UpClick(QObject* Sender);
+    void SpinButton1DownClick(QObject* Sender);
+
+    HelpViewer* Help() const { return help_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateControls();
+    void WireHandlers();
+    void ShowClock();
+
+    bool activated_ = false;
+    qint64 clockSecond_ = -1;  // the second Label15 shows
+    HelpViewer* help_ = nullptr;
+};

@@ -1,0 +1,372 @@
+// The inventory of the main window: every control with its place, size,
+// texts, fonts, colours, pictures and initial values.
+#include "app/form1.h"
+
+#include "app/messages.h"
+#include "app/window_style.h"
+#include "logic/simulator.h"
+#include "platform/animated_picture.h"
+#include "platform/spin_button.h"
+#include "platform/tabbed_notebook.h"
+#include "widgets/tdigit.h"
+#include "widgets/tjcheck.h"
+#include "widgets/tjlabel.h"
+#include "widgets/tplayframe.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <vector>
+
+using namespace window_style;
+
+namespace {
+
+QImage Asset(const char* name) { return QImage(QStringLiteral(":/assets/") + QLatin1String(name)); }
+
+template <typename T>
+T* Named(T* control, const char* name, const QRect& geometry)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+enum class Back { Opaque, Transparent };
+
+// A label that sizes itself to its text, from its top-left corner.
+QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
+                  const QFont& font, const QColor& color, Back back = Back::Opaque)
+{
+    auto* label = Named(new QLabel(text, parent), name, QRect(at, QSize(1, 1)));
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setAutoFillBackground(back == Back::Opaque);
+    label->adjustSize();
+    return label;
+}
+
+// A picture shown at its own size from the top-left corner and cut to the
+// control, or (sizeToPicture) a control that takes the picture's size.
+QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QImage& picture,
+                    bool sizeToPicture = false)
+{
+    auto* label = Named(new QLabel(parent), name, geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (!picture.isNull()) {
+        label->setPixmap(QPixmap::fromImage(picture));
+        if (sizeToPicture) label->resize(picture.size());
+    }
+    return label;
+}
+
+// The settings every bitmap check box of the window shares.
+TJCheck* MakeLamp(QWidget* parent, const char* name, const QRect& geometry, const QImage& lit,
+                  const QImage& dark, std::uint16_t boxWidth = 18, std::uint16_t bevelWidth = 1,
+                  TPanelBevel bevel = bvNone, const QString& caption = QStringLiteral("JCheck1"))
+{
+    auto* box = Named(new TJCheck(parent), name, geometry);
+    box->SetStretchBitMaps(true);
+    box->SetSizeToBitMap(true);
+    box->SetCheckType(ctBitMap);
+    box->SetCheckWidth(1);
+    box->SetGrayedColor(kGray);
+    box->SetColor(kBtnFace);
+    box->SetTextIndentSize(5);
+    box->SetTransparentColor(kBtnFace);
+    box->SetCheckColor(kBlack);
+    box->SetCheckBevelWidth(bevelWidth);
+    box->SetCheckBevelStyle(bevel);
+    box->SetCheckBoxWidth(boxWidth);
+    box->SetCaption(caption);
+    // Loaded in place: the stored box width holds.
+    box->CheckedBitMap() = lit;
+    box->UnCheckedBitMap() = dark;
+    return box;
+}
+
+TDigit* MakeSevenSegment(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* digit = Named(new TDigit(parent), name, geometry);
+    digit->SetColor(kTeal);
+    digit->SetColorOff(kTeal);
+    digit->SetColorOn(kLime);
+    digit->SetSeparation(1);
+    digit->SetThickness(4);
+    digit->SetValueBinary(125);
+    return digit;
+}
+
+TPlayFrame* MakeHexStrip(QWidget* parent, const char* name, QPoint at, const QImage& strip)
+{
+    auto* digit = Named(new TPlayFrame(parent), name, QRect(at, QSize(38, 53)));
+    digit->ImagenBMP() = strip;
+    digit->SetNFrames(16);
+    return digit;
+}
+
+QLineEdit* MakeNumberBox(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* edit = Named(new QLineEdit(QStringLiteral("000"), parent), name, geometry);
+    edit->setReadOnly(true);
+    edit->setMaxLength(3);
+    edit->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 19, true));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, kWhite);
+    palette.setColor(QPalette::Text, kBlack);
+    edit->setPalette(palette);
+    return edit;
+}
+
+TJLabel* MakeCommandLabel(QWidget* parent, const char* name, const QRect& geometry,
+                          const QString& caption, const QString& hint, const QColor& hoverBack,
+                          const QColor& hoverText)
+{
+    auto* label = Named(new TJLabel(caption, parent), name, geometry);
+    label->setFont(PixelFont(QStringLiteral("Arial Black"), 19, true, true));
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, kGray);
+    palette.setColor(QPalette::WindowText, kSilver);
+    label->setPalette(palette);
+    label->setCursor(Qt::CrossCursor);
+    label->setToolTip(hint);
+    label->SetOnMoveBColor(hoverBack);
+    label->SetOnMoveFColor(hoverText);
+    label->SetOffMoveBColor(kGray);
+    label->SetOffMoveFColor(kSilver);
+    label->SetOnStyles({});
+    label->SetOnEnabled(true);
+    label->adjustSize();
+    return label;
+}
+
+// Controls with a window of their own lie above drawn-only ones; within each
+// group a control created later lies above one created earlier.
+void Stack(const std::vector<QWidget*>& drawnOnly, const std::vector<QWidget*>& windowed)
+{
+    for (QWidget* w : drawnOnly) w->raise();
+    for (QWidget* w : windowed) w->raise();
+}
+
+}  // namespace
+
+void TForm1::CreateControls()
+{
+    InstallFontSubstitutes();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFont(PixelFont(QStringLiteral("System"), 14, true));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, kBtnFace);
+    face.setColor(QPalette::Button, kBtnFace);
+    setPalette(face);
+
+    const QFont plain = PixelFont(QStringLiteral("MS Sans Serif"), 11);
+    const QFont figure = PixelFont(QStringLiteral("MS Sans Serif"), 24, true);
+    const QFont signalTitle = PixelFont(QStringLiteral("Arial"), 16, true);
+    const QFont banner = PixelFont(QStringLiteral("Times New Roman"), 21, true);
+    const QImage lampOn = Asset("lamp_on.bmp");
+    const QImage lampOff = Asset("lamp_off.bmp");
+
+    // Window level: the title drawn twice, white one pixel right of purple.
+    const QFont title = PixelFont(QStringLiteral("Arial Black"), 24);
+    Label14 = MakeLabel(this, "Label14", {19, 2}, QStringLiteral("Controladora motor cc"), title,
+                        kWhite, Back::Transparent);
+    Label11 = MakeLabel(this, "Label11", {401, -3}, QStringLiteral("Diseño y control "),
+                        PixelFont(QStringLiteral("Times New Roman"), 24, true, true), kTeal);
+    Label12 = MakeLabel(this, "Label12", {412, 26}, QStringLiteral("Prácticas 1º Bachillerato"),
+                        PixelFont(QStringLiteral("Times New Roman"), 13, true), kMaroon);
+    Label13 = MakeLabel(this, "Label13", {18, 2}, QStringLiteral("Controladora motor cc"), title,
+                        kPurple, Back::Transparent);
+    TabbedNotebook1 = Named(new TabbedNotebook(this), "TabbedNotebook1", {11, 45, 686, 452});
+    TabbedNotebook1->Tabs()->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
+    QWidget* sim = TabbedNotebook1->AddPage(QStringLiteral("Simulador"), QStringLiteral("Simulador"));
+    QWidget* real = TabbedNotebook1->AddPage(QStringLiteral("Controladora motor"),
+                                             QStringLiteral("Controladora motor"));
+    Tempo = new QTimer(this);
+    Tempo->setObjectName(QStringLiteral("Tempo"));
+    Tempo->setInterval(10);
+    Tempo->setTimerType(Qt::PreciseTimer);
+
+    // Page "Simulador": the device.
+    Bevel1 = Named(new QFrame(sim), "Bevel1", {5, 51, 490, 279});
+    Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PlayFrame1 = Named(new TPlayFrame(sim), "PlayFrame1", {16, 58, 320, 200});
+    PlayFrame1->ImagenBMP() = Asset("stair_strip.bmp");
+    PlayFrame1->SetBlinkRate(500);
+    PlayFrame1->SetNFrames(10);
+    const QFont deviceFont = PixelFont(QStringLiteral("Times New Roman"), 19, true, true);
+    const QRect deviceAt[] = {{26, 32, 91, 14}, {137, 32, 90, 14}, {235, 31, 91, 14}};
+    const char* deviceName[] = {"Disp1", "Disp2", "Disp3"};
+    QRadioButton* devices[3];
+    for (int i = 0; i < 3; ++i) {
+        devices[i] = Named(new QRadioButton(QString::fromUtf8(kDevices[i].caption), sim),
+                           deviceName[i], deviceAt[i]);
+        devices[i]->setFont(deviceFont);
+        QPalette palette = devices[i]->palette();
+        palette.setColor(QPalette::WindowText, kPurple);
+        devices[i]->setPalette(palette);
+        devices[i]->adjustSize();
+    }
+    Disp1 = devices[0];
+    Disp2 = devices[1];
+    Disp3 = devices[2];
+    Disp1->setChecked(true);
+
+    // The data byte: a column of boxes, D7 at the top, a figure beside each.
+    JCheck7 = MakeLamp(sim, "JCheck7", {350, 70, 20, 17}, lampOn, lampOff);
+    JCheck6 = MakeLamp(sim, "JCheck6", {350, 95, 19, 17}, lampOn, lampOff);
+    JCheck5 = MakeLamp(sim, "JCheck5", {350, 121, 19, 17}, lampOn, lampOff);
+    JCheck4 = MakeLamp(sim, "JCheck4", {350, 147, 19, 16}, lampOn, lampOff);
+    JCheck3 = MakeLamp(sim, "JCheck3", {350, 172, 19, 17}, lampOn, lampOff);
+    JCheck2 = MakeLamp(sim, "JCheck2", {350, 198, 19, 17}, lampOn, lampOff);
+    JCheck1 = MakeLamp(sim, "JCheck1", {350, 223, 19, 17}, lampOn, lampOff);
+    JCheck0 = MakeLamp(sim, "JCheck0", {350, 249, 19, 17}, lampOn, lampOff);
+    const QString zero = QStringLiteral("0");
+    b7 = MakeLabel(sim, "b7", {374, 58}, zero, figure, kBlack);
+    b6 = MakeLabel(sim, "b6", {374, 83}, zero, figure, kBlack);
+    b5 = MakeLabel(sim, "b5", {374, 109}, zero, figure, kBlack);
+    b4 = MakeLabel(sim, "b4", {374, 135}, zero, figure, kBlack);
+    b3 = MakeLabel(sim, "b3", {374, 160}, zero, figure, kBlack);
+    b2 = MakeLabel(sim, "b2", {374, 186}, zero, figure, kBlack);
+    b1 = MakeLabel(sim, "b1", {374, 211}, zero, figure, kBlack);
+    b0 = MakeLabel(sim, "b0", {375, 237}, zero, figure, kBlack);
+    hb = MakeLabel(sim, "hb", {342, 269}, zero, figure, kBlack);
+    lb = MakeLabel(sim, "lb", {387, 269}, zero, figure, kBlack);
+    Label2 = MakeLabel(sim, "Label2", {329, 295}, QStringLiteral("Nibble alto"), plain, kBlack);
+    Label3 = MakeLabel(sim, "Label3", {374, 295}, QStringLiteral("Nibble bajo"), plain, kBlack);
+    DAta1 = MakeSevenSegment(sim, "DAta1", {404, 65, 30, 44});
+    Data0 = MakeSevenSegment(sim, "Data0", {442, 65, 31, 44});
+    Edit1 = MakeNumberBox(sim, "Edit1", {398, 123, 42, 32});
+    SpinButton1 = Named(new SpinButton(sim), "SpinButton1", {513, 57, 20, 33});
+    SpinButton1->SetArrows(Asset("spin_up.bmp"), Asset("spin_down.bmp"));
+    SpinButton1->hide();
+
+    // The status byte: S1, bit 6, P1, P2, S2 in one row, then placeholders.
+    Label6 = MakeLabel(sim, "Label6", {26, 262}, QStringLiteral("S1"), signalTitle, kMaroon);
+    Label1 = MakeLabel(sim, "Label1", {77, 262}, QStringLiteral("P1"), signalTitle, kMaroon);
+    Label4 = MakeLabel(sim, "Label4", {102, 262}, QStringLiteral("P2"), signalTitle, kMaroon);
+    Label7 = MakeLabel(sim, "Label7", {128, 262}, QStringLiteral("S2"), signalTitle, kMaroon);
+    JCheckS7 = MakeLamp(sim, "JCheckS7", {24, 282, 20, 16}, lampOn, lampOff);
+    JCheckS6 = MakeLamp(sim, "JCheckS6", {50, 282, 20, 16}, lampOn, lampOff);
+    JCheckS5 = MakeLamp(sim, "JCheckS5", {76, 279, 25, 19}, lampOn, lampOff, 18, 1, bvRaised,
+                        QString());
+    JCheckS4 = MakeLamp(sim, "JCheckS4", {101, 278, 24, 21}, lampOn, lampOff, 18, 1, bvRaised,
+                        QString());
+    JCheckS3 = MakeLamp(sim, "JCheckS3", {127, 282, 20, 16}, lampOn, lampOff);
+    for (auto [button, hint] : {std::pair{JCheckS5, "Pulsador P1"}, std::pair{JCheckS4, "Pulsador P2"}}) {
+        button->setCursor(Qt::CrossCursor);
+        button->setToolTip(QString::fromUtf8(hint));
+    }
+    S7 = MakeLabel(sim, "S7", {24, 295}, zero, figure, kBlack);
+    S6 = MakeLabel(sim, "S6", {50, 295}, zero, figure, kBlack);
+    S5 = MakeLabel(sim, "S5", {75, 295}, zero, figure, kBlack);
+    S4 = MakeLabel(sim, "S4", {101, 295}, zero, figure, kBlack);
+    S3 = MakeLabel(sim, "S3", {126, 295}, zero, figure, kBlack);
+    const QString unused = QStringLiteral("X");
+    Label8 = MakeLabel(sim, "Label8", {152, 295}, unused, figure, kBlack);
+    Label9 = MakeLabel(sim, "Label9", {178, 295}, unused, figure, kBlack);
+    Label10 = MakeLabel(sim, "Label10", {203, 295}, unused, figure, kBlack);
+    Edit2 = MakeNumberBox(sim, "Edit2", {179, 265, 42, 32});
+    const QImage hexDigits = Asset("hex_digits.bmp");
+    Digit2 = MakeHexStrip(sim, "Digit2", {126, 335}, hexDigits);
+    Digit = MakeHexStrip(sim, "Digit", {166, 335}, hexDigits);
+    Label5 = MakeLabel(sim, "Label5", {17, 346}, QStringLiteral("hexadecimal"),
+                       PixelFont(QStringLiteral("MS Sans Serif"), 16, true), kBlack);
+
+    // Pictures of the board; botonp2 covers botonp1 until the first pass.
+    const QImage greyStrip = Asset("grey_strip.bmp");
+    Image2 = MakePicture(sim, "Image2", {397, 168, 27, 39}, greyStrip);
+    Image3 = MakePicture(sim, "Image3", {396, 217, 24, 45}, greyStrip);
+    botonera = MakePicture(sim, "botonera", {509, 108, 52, 39}, QImage());
+    botonp1 = MakePicture(sim, "botonp1", {423, 164, 64, 50}, Asset("panel_p1.bmp"));
+    botonp2 = MakePicture(sim, "botonp2", {423, 164, 64, 50}, Asset("panel_p2.bmp"));
+    botonp0 = MakePicture(sim, "botonp0", {423, 163, 65, 50}, Asset("panel_off.bmp"));
+    botonp0->hide();
+    MOTOR = Named(new AnimatedPicture(sim), "MOTOR", {421, 219, 66, 64});
+    MOTOR->SetFileName(QStringLiteral(":/assets/motor_cw.gif"));
+    MOTOR->SetStretch(true);
+    motor2 = Named(new AnimatedPicture(sim), "motor2", {421, 219, 66, 64});
+    motor2->SetFileName(QStringLiteral(":/assets/motor_ccw.gif"));
+    motor2->SetStretch(true);
+    motor2->hide();
+
+    // Command labels.
+    JLabel4 = MakeCommandLabel(sim, "JLabel4", {435, 11, 137, 27}, QStringLiteral("Información"),
+                               QStringLiteral("Características de la controladora"), kRed, kYellow);
+    JLabel3 = MakeCommandLabel(sim, "JLabel3", {498, 230, 100, 27}, QStringLiteral(" S1 y S2 "),
+                               EndSwitchesHint(), kRed, kYellow);
+    JLabel2 = MakeCommandLabel(sim, "JLabel2", {498, 260, 100, 27}, QStringLiteral(" P1 y P2 "),
+                               PushbuttonsHint(), kRed, kYellow);
+    JLabel1 = MakeCommandLabel(sim, "JLabel1", {498, 291, 67, 27}, QStringLiteral(" Salir "),
+                               QStringLiteral("Salir del programa"), kHotPink, kLime);
+
+    // Labels the polling writes.
+    Label15 = MakeLabel(sim, "Label15", {26, 0}, QStringLiteral("Label15"), plain, kBlack);
+    Label18 = MakeLabel(sim, "Label18", {246, 341}, QStringLiteral("Label18"), banner, kYellow);
+    Label19 = MakeLabel(sim, "Label19", {374, 340}, QStringLiteral("Label19"), banner, kYellow);
+    Label18->hide();
+    Label19->hide();
+
+    Stack({Bevel1, b7, b6, b5, b4, b3, b2, b1, b0, hb, lb, Label2, Label3, DAta1, Data0, Label6,
+           Label1, Label4, Label7, S7, S6, S5, S4, S3, Label8, Label9, Label10, Label5, Image2,
+           Image3, botonera, botonp1, botonp2, botonp0, MOTOR, motor2, JLabel4, JLabel3, JLabel2,
+           JLabel1, Label15, Label18, Label19},
+          {PlayFrame1, Disp1, Disp2, Disp3, JCheck7, JCheck6, JCheck5, JCheck4, JCheck3, JCheck2,
+           JCheck1, JCheck0, Edit1, SpinButton1, JCheckS7, JCheckS6, JCheckS5, JCheckS4, JCheckS3,
+           Edit2, Digit2, Digit});
+
+    // Page "Controladora motor".
+    Image1 = MakePicture(real, "Image1", {336, -4, 342, 272}, Asset("board_wiring.bmp"), true);
+    Image4 = MakePicture(real, "Image4", {15, 232, 350, 183}, Asset("pc_connector.bmp"), true);
+    StatusPort = MakeLabel(real, "StatusPort", {237, 341}, QStringLiteral("Puerto estado"), banner,
+                           kLime, Back::Transparent);
+    Label16 = MakeLabel(real, "Label16", {33, 248}, QStringLiteral("Conector PC"), plain, kBlack);
+    Label17 = MakeLabel(real, "Label17", {519, 253}, QStringLiteral("Conector dispositivo"), plain,
+                        kBlack);
+    Image5 = MakePicture(real, "Image5", {48, 22, 200, 166}, Asset("block_diagram.bmp"), true);
+    DataPort = MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
+                         PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime,
+                         Back::Transparent);
+    Controladora = Named(new QPushButton(QStringLiteral(" &Activar/Desactivar "), real),
+                         "Controladora", {450, 328, 141, 65});
+    BitBtn1 = Named(new QPushButton(QStringLiteral("&Información"), real), "BitBtn1",
+                    {450, 276, 141, 52});
+    const QImage glyph = Asset("info_glyph.bmp");
+    if (!glyph.isNull()) {
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, 16, 16)), QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(glyph.copy(16, 0, 16, 16)), QIcon::Disabled);
+        BitBtn1->setIcon(icon);
+        BitBtn1->setIconSize({16, 16});
+    }
+    BotonActivar = MakeLamp(real, "BotonActivar", {512, 333, 23, 20}, Asset("activar_on.bmp"),
+                            Asset("activar_off.bmp"), 16, 0, bvRaised, QString());
+
+    const int dataX[] = {125, 152, 179, 206, 234, 261, 288, 315};  // D7 .. D0
+    TJCheck** dataLamps[] = {&DataOut7, &DataOut6, &DataOut5, &DataOut4,
+                             &DataOut3, &DataOut2, &DataOut1, &DataOut0};
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = "DataOut" + QByteArray::number(7 - i);
+        *dataLamps[i] = MakeLamp(real, name.constData(), {dataX[i], 210, 20, 16}, lampOn, lampOff);
+    }
+    const int statusX[] = {26, 53, 80, 107, 134};  // bits 7 .. 3
+    TJCheck** statusLamps[] = {&StatusIn7, &StatusIn6, &StatusIn5, &StatusIn4, &StatusIn3};
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "StatusIn" + QByteArray::number(7 - i);
+        *statusLamps[i] = MakeLamp(real, name.constData(), {statusX[i], 376, 20, 17}, lampOn, lampOff);
+    }
+
+    Stack({Image1, Image4, StatusPort, Label16, Label17, Image5, DataPort},
+          {Controladora, BitBtn1, BotonActivar, DataOut7, DataOut6, DataOut5, DataOut4, DataOut3,
+           DataOut2, DataOut1, DataOut0, StatusIn7, StatusIn6, StatusIn5, StatusIn4, StatusIn3});
+    Stack({Label14, Label11, Label12, Label13}, {TabbedNotebook1});
+}

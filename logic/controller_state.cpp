@@ -1,0 +1,3 @@
+#include "logic/controller_state.h"
+
+TControllerState ControllerState{};

@@ -1,0 +1,51 @@
+#include "logic/polling.h"
+
+#include "port/port.h"
+
+PollDecision DecidePoll(std::uint8_t masked, std::uint8_t p1Latched, std::uint8_t p2Latched)
+{
+    PollDecision d{false, false, p1Latched, p2Latched};
+    switch (masked) {
+    case 0x08:  // S2 alone: stop, unless the device is leaving it upwards
+        if (!p1Latched) d = {true, true, 0, 0};
+        break;
+    case 0x80:  // S1 alone: stop, unless the device is leaving it downwards
+        if (!p2Latched) d = {true, true, 0, 0};
+        break;
+    case 0x90: d.p2Latched = 1; break;                     // P2 while at S1
+    case 0x10: d.p2Latched = 1; d.p1Latched = 0; break;    // P2 alone
+    case 0x28: d.p1Latched = 1; break;                     // P1 while at S2
+    case 0x20: d.p1Latched = 1; d.p2Latched = 0; break;    // P1 alone
+    case 0x30: d.stop = true; break;                       // both pushbuttons
+    default: break;
+    }
+    return d;
+}
+
+bool PollPort(TControllerState& state)
+{
+    state.RawStatus = PortReadStatus();
+    PortSettle();
+    if (state.RawStatus == state.LastStatus) {
+        return false;
+    }
+    state.LastStatus = state.RawStatus;
+    state.RawStatus = static_cast<std::uint8_t>(state.RawStatus & kDecisionMask);
+
+    const PollDecision d = DecidePoll(state.RawStatus, state.P1Latched, state.P2Latched);
+    if (d.stop) {
+        PortMotorStop();
+        if (d.settleAfterStop) PortSettle();
+    }
+    state.P1Latched = d.p1Latched;
+    state.P2Latched = d.p2Latched;
+
+    PortSettle();
+    if (state.P2Latched) PortMotorP2();
+    PortSettle();
+    if (state.P1Latched) PortMotorP1();
+    PortSettle();
+    state.DataReadback = PortReadData();
+    PortSettle();
+    return true;
+}

@@ -1,0 +1,92 @@
+#include "platform/animated_picture.h"
+
+#include <QMovie>
+#include <QPainter>
+
+AnimatedPicture::AnimatedPicture(QWidget* parent) : QWidget(parent), movie_(new QMovie(this))
+{
+    // No background of its own: transparent pixels show what lies beneath.
+    setAutoFillBackground(false);
+    movie_->setCacheMode(QMovie::CacheAll);
+    connect(movie_, &QMovie::frameChanged, this, [this](int) { update(); });
+    connect(movie_, &QMovie::finished, this, &AnimatedPicture::OnFinished);
+}
+
+void AnimatedPicture::SetFileName(const QString& fileName)
+{
+    movie_->stop();
+    movie_->setFileName(fileName);
+    movie_->jumpToFrame(0);  // the first frame shows from the start
+    if (animate_)
+        movie_->start();
+    updateGeometry();
+    update();
+}
+
+QString AnimatedPicture::FileName() const
+{
+    return movie_->fileName();
+}
+
+void AnimatedPicture::SetStretch(bool stretch)
+{
+    if (stretch == stretch_)
+        return;
+    stretch_ = stretch;
+    update();
+}
+
+void AnimatedPicture::SetAnimate(bool animate)
+{
+    if (animate == animate_)
+        return;
+    animate_ = animate;
+    if (animate_) {
+        if (movie_->state() == QMovie::Paused)
+            movie_->setPaused(false);
+        else
+            movie_->start();
+    } else if (movie_->state() == QMovie::Running) {
+        movie_->setPaused(true);  // keeps the frame it shows
+    }
+}
+
+void AnimatedPicture::OnFinished()
+{
+    // Loops whatever loop count the file gives.
+    if (animate_)
+        movie_->start();
+}
+
+int AnimatedPicture::CurrentFrameNumber() const
+{
+    return movie_->currentFrameNumber();
+}
+
+int AnimatedPicture::FrameCount() const
+{
+    return movie_->frameCount();
+}
+
+bool AnimatedPicture::JumpToNextFrame()
+{
+    return movie_->jumpToNextFrame();
+}
+
+QSize AnimatedPicture::sizeHint() const
+{
+    const QSize frame = movie_->currentImage().size();
+    return frame.isEmpty() ? QWidget::sizeHint() : frame;
+}
+
+void AnimatedPicture::paintEvent(QPaintEvent*)
+{
+    const QImage frame = movie_->currentImage();
+    if (frame.isNull())
+        return;
+    QPainter painter(this);
+    if (stretch_)
+        painter.drawImage(rect(), frame);
+    else
+        painter.drawImage(QPoint(0, 0), frame);
+}

@@ -1,0 +1,43 @@
+// Animated GIF picture: shows the first frame from the start and runs the
+// animation on request.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QMovie;
+
+class AnimatedPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnimatedPicture(QWidget* parent = nullptr);
+
+    // A file or resource path, e.g. ":/assets/motor_cw.gif".
+    void SetFileName(const QString& fileName);
+    QString FileName() const;
+
+    // Scale the picture to the control instead of showing it at its own size.
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool stretch);
+
+    // True runs the animation round and round; false stops on the frame shown.
+    bool Animate() const { return animate_; }
+    void SetAnimate(bool animate);
+
+    int CurrentFrameNumber() const;
+    int FrameCount() const;
+    // Step to the next frame by hand (the animation's own timer does this while animating).
+    bool JumpToNextFrame();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OnFinished();
+
+    QMovie* movie_;
+    bool stretch_ = false;
+    bool animate_ = false;
+};

@@ -1,0 +1,13 @@
+// The modal message box: no icon, one OK button, centred on the screen, the
+// application's name as caption. Tests replace it with a recording sink.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+using MessageSink = std::function<void(const QString& text)>;
+
+void ShowMessage(const QString& text);
+// Replaces the box for tests; an empty sink restores it. Returns the old one.
+MessageSink SetMessageSink(MessageSink sink);

@@ -1,0 +1,60 @@
+// Loading the device strips: Windows BMP files that lie beside the program.
+//
+// A strip file is outside input, so the decoder trusts nothing in it: every
+// header field is checked against the file's length and against a memory
+// bound before a single pixel is decoded, and a file that fails any check is
+// refused whole.
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Largest strip file read or decoded. A real strip (3200 x 200, 8 bits) is
+// about 650 KB; a 24-bit one about 1.9 MB.
+inline constexpr std::int64_t kMaxStripFileBytes = 8 * 1024 * 1024;
+
+// Largest picture decoded: width x height. A real strip has 640,000 pixels;
+// the bound keeps the decoded picture at most 16 MiB (4 bytes a pixel).
+inline constexpr std::int64_t kMaxStripPixels = 4 * 1024 * 1024;
+
+// The texts the loader reports, byte for byte.
+QString CannotOpenFileMessage(const QString& relativeName);  // "Cannot open file <name>"
+QString BitmapNotValidMessage();                             // "Bitmap image is not valid"
+
+// Decodes a Windows BMP held in memory. A pure function of the bytes (no
+// files, no globals), so it can be fuzzed directly.
+//
+// Accepted: file header "BM"; info header of 40 (BITMAPINFOHEADER), 108 (V4)
+// or 124 (V5) bytes; one plane; width > 0; height != 0 (negative: rows stored
+// top-down); uncompressed 1, 4 and 8 bits with a palette, 16, 24 and 32 bits
+// direct; bit fields for 16 and 32 bits. Refused: every other header size,
+// depth and compression (RLE, JPEG, PNG), a palette longer than the depth
+// allows or running past the pixel offset, a pixel index past the palette's
+// end, pixel data that does not fit in the bytes, more than kMaxStripPixels
+// pixels or more than kMaxStripFileBytes bytes. Fields that only describe
+// (the file size in the file header, the image size, the resolution) are
+// not relied on.
+//
+// Result: Format_Indexed8 with the file's palette for 1, 4 and 8 bits;
+// Format_RGB32 for direct colour, or Format_ARGB32 when a V4/V5 header with
+// bit fields declares an alpha mask.
+std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes);
+
+// Full path of a file in the program's own folder
+// (QCoreApplication::applicationDirPath()), never the current directory.
+// Returns an empty string unless relativeName is a plain file name: not
+// empty, no '/' or '\\', no "..", no NUL.
+QString ProgramFilePath(const QString& relativeName);
+
+// Loads the strip file relativeName from the program's folder into target.
+// On success target holds the new picture and the result is empty. On failure
+// target is left untouched and the result is the message to show:
+// CannotOpenFileMessage(relativeName) when the file cannot be opened or read
+// (missing, a directory or other non-regular file, unreadable, not a plain
+// name), BitmapNotValidMessage() when it is not a valid bitmap (including a
+// file larger than kMaxStripFileBytes, which is refused before reading it).
+std::optional<QString> LoadStripFile(const QString& relativeName, QImage& target);

@@ -1,0 +1,29 @@
+// A notebook of pages behind tabs, whose pages lie exactly 4 pixels right of
+// and 27 below its corner, as the window's layout is drawn for.
+#pragma once
+
+#include <QWidget>
+
+class QStackedWidget;
+class QTabBar;
+
+class TabbedNotebook : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QPoint kPageOrigin{4, 27};
+
+    explicit TabbedNotebook(QWidget* parent = nullptr);
+    QWidget* AddPage(const QString& title, const QString& objectName);
+    QWidget* Page(int index) const;
+    int PageIndex() const;
+    void SetPageIndex(int index);
+    QTabBar* Tabs() const { return tabs_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTabBar* tabs_;
+    QStackedWidget* pages_;
+};

@@ -1,0 +1,39 @@
+// Access to the register block of the first parallel port, and the bit
+// helpers the displays use. Every routine runs one fixed sequence of byte
+// accesses on absolute addresses through the installed PortIo back-end.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint16_t kDataRegister = 0x378;
+inline constexpr std::uint16_t kStatusRegister = 0x379;
+inline constexpr std::uint16_t kControlRegister = 0x37A;
+
+// The three motor commands, the only bytes ever written to the data register.
+inline constexpr std::uint8_t kMotorP1Byte = 0x0A;   // D1 and D3
+inline constexpr std::uint8_t kMotorP2Byte = 0x05;   // D0 and D2
+inline constexpr std::uint8_t kMotorStopByte = 0x0F; // D0..D3
+
+class PortIo {
+public:
+    virtual ~PortIo() = default;
+    virtual std::uint8_t In(std::uint16_t address) = 0;  // 0x378..0x37A
+    virtual void Out(std::uint16_t address, std::uint8_t value) = 0;
+};
+
+void SetPortIo(PortIo* io);  // the routines use this one from now on
+PortIo& CurrentPortIo();
+
+void PortMotorP1();
+void PortMotorP2();
+void PortMotorStop();
+std::uint8_t PortReadStatus();
+std::uint8_t PortReadData();
+void PortSettle();
+
+constexpr bool BitIsSet(std::int32_t value, std::uint8_t n)
+{
+    return (static_cast<std::uint32_t>(value) & (1u << (n & 31u))) != 0;
+}
+constexpr std::uint8_t HighNibble(std::uint8_t b) { return static_cast<std::uint8_t>(b >> 4); }
+constexpr std::uint8_t LowNibble(std::uint8_t b) { return static_cast<std::uint8_t>(b & 0x0F); }

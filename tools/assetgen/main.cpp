@@ -1,0 +1,110 @@
+// assetgen: draws the window's pictures into an assets folder and the device
+// strips into a devices folder.
+//   assetgen <assets-dir> <devices-dir>
+#include "bmp_writer.h"
+#include "gif_writer.h"
+#include "pictures.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <functional>
+
+namespace {
+
+enum class Format { Bmp4, Bmp8, Bmp24, Png };
+enum class Folder { Assets, Devices };
+
+struct Picture {
+    const char* file;
+    Folder folder;
+    Format format;
+    std::function<QImage()> draw;
+    QList<QRgb> keep;   // colours the palette must hold exactly
+};
+
+const QList<QRgb> kDigitColours{qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(94, 0, 0)};
+const QList<QRgb> kBackgroundSilver{qRgb(192, 192, 192)};
+
+QList<Picture> Pictures()
+{
+    return {
+        {"lamp_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(true); }, kBackgroundSilver},
+        {"lamp_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(false); }, kBackgroundSilver},
+        {"activar_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawActivarLamp(true); }, {}},
+        {"activar_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawActivarLamp(false); }, {}},
+        {"stair_strip.bmp", Folder::Assets, Format::Bmp8, DrawStairLiftStrip, {}},
+        {"hex_digits.bmp", Folder::Assets, Format::Bmp4, DrawHexDigits, kDigitColours},
+        {"panel_off.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::None); }, kBackgroundSilver},
+        {"panel_p1.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P1); }, kBackgroundSilver},
+        {"panel_p2.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P2); }, kBackgroundSilver},
+        {"grey_strip.bmp", Folder::Assets, Format::Bmp8, DrawGreyStrip, {}},
+        {"board_wiring.bmp", Folder::Assets, Format::Bmp8, DrawBoardWiring, {}},
+        {"pc_connector.bmp", Folder::Assets, Format::Bmp8, DrawPcConnector, {}},
+        {"block_diagram.bmp", Folder::Assets, Format::Bmp8, DrawBlockDiagram, {}},
+        {"info_glyph.bmp", Folder::Assets, Format::Bmp4, DrawInfoGlyph, kBackgroundSilver},
+        {"spin_up.bmp", Folder::Assets, Format::Bmp24, [] { return DrawSpinArrow(true); }, {}},
+        {"spin_down.bmp", Folder::Assets, Format::Bmp24, [] { return DrawSpinArrow(false); }, {}},
+        {"app_icon.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(64); }, {}},
+        {"app_icon_256.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(256); }, {}},
+        {"escalBMP.bmp", Folder::Devices, Format::Bmp8, DrawStairLiftStrip, {}},
+        {"puerta2.bmp", Folder::Devices, Format::Bmp8, DrawDoorStrip, {}},
+        {"barrera2.bmp", Folder::Devices, Format::Bmp8, DrawBarrierStrip, {}},
+    };
+}
+
+bool Write(const Picture& picture, const QString& path)
+{
+    const QImage image = picture.draw();
+    switch (picture.format) {
+    case Format::Bmp4: return SavePaletteBmp(path, image, 4, picture.keep);
+    case Format::Bmp8: return SavePaletteBmp(path, image, 8, picture.keep);
+    case Format::Bmp24: return WriteTrueColourBmp(path, image);
+    case Format::Png: return image.save(path, "PNG");
+    }
+    return false;
+}
+
+// The motor drawing's fixed colours: housing, coils, the lit coil, rotor, text.
+const QList<QRgb> kMotorColours{qRgb(0, 0, 0), qRgb(230, 0, 0), qRgb(184, 115, 51),
+                                qRgb(160, 160, 168), qRgb(90, 90, 100), qRgb(30, 60, 160),
+                                qRgb(220, 220, 226)};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+    if (argc != 3) {
+        err << "usage: assetgen <assets-dir> <devices-dir>\n";
+        return 2;
+    }
+    const QDir assets(QString::fromLocal8Bit(argv[1]));
+    const QDir devices(QString::fromLocal8Bit(argv[2]));
+    if (!QDir().mkpath(assets.path()) || !QDir().mkpath(devices.path())) {
+        err << "cannot create the output folders\n";
+        return 1;
+    }
+
+    int failures = 0;
+    const auto report = [&](bool ok, const QString& path) {
+        if (!ok) {
+            err << "cannot write " << path << "\n";
+            ++failures;
+        }
+    };
+    for (const Picture& picture : Pictures()) {
+        const QDir& dir = picture.folder == Folder::Assets ? assets : devices;
+        const QString path = dir.filePath(QString::fromLatin1(picture.file));
+        report(Write(picture, path), path);
+    }
+    // Motor animations: 8 and 7 frames of half a second, 8 and 16 colours.
+    report(WriteAnimatedGif(assets.filePath("motor_cw.gif"), DrawMotorFrames(true), 3, 50,
+                            kMotorColours),
+           assets.filePath("motor_cw.gif"));
+    report(WriteAnimatedGif(assets.filePath("motor_ccw.gif"), DrawMotorFrames(false), 4, 50,
+                            kMotorColours),
+           assets.filePath("motor_ccw.gif"));
+    return failures == 0 ? 0 : 1;
+}

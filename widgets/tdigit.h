@@ -1,0 +1,56 @@
+// Seven-segment digit with a point, scaled to the control's size.
+#pragma once
+
+#include <QColor>
+#include <QPolygon>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+
+// Segment codes of the digits 0 to 9 (bit 0 top, 1 middle, 2 bottom,
+// 3 upper left, 4 upper right, 5 lower left, 6 lower right, 7 point).
+std::uint8_t DigitPattern(int value);
+
+// The eight shapes of a digit in bit order, as polygons in control pixels.
+std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int separation);
+
+class TDigit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDigit(QWidget* parent = nullptr);
+
+    int Value() const { return value_; }
+    void SetValue(int value);
+    std::uint8_t ValueBinary() const { return valueBinary_; }
+    void SetValueBinary(std::uint8_t code);
+    QColor ColorOn() const { return colorOn_; }
+    void SetColorOn(const QColor& color);
+    QColor ColorOff() const { return colorOff_; }
+    void SetColorOff(const QColor& color);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    int Thickness() const { return thickness_; }
+    void SetThickness(int thickness);
+    int Separation() const { return separation_; }
+    void SetSeparation(int separation);
+
+signals:
+    void OnOverflow(QObject* Sender);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int value_ = 0;
+    std::uint8_t valueBinary_ = 125;
+    TBorderStyle borderStyle_ = bsSingle;
+    QColor colorOff_ = Qt::black;
+    QColor colorOn_ = QColor(255, 255, 0);
+    QColor color_ = Qt::black;
+    int separation_ = 0;
+    int thickness_ = 0;
+};

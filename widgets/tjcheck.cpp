@@ -1,0 +1,437 @@
+#include "widgets/tjcheck.h"
+
+#include <QFocusEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+constexpr int kCaptionLimit = 255;
+
+// Rectangle outline `width` pixels thick, inside r.
+void DrawOutline(QPainter& p, const QRect& r, const QColor& color, int width)
+{
+    for (int k = 0; k < width && r.width() > 2 * k && r.height() > 2 * k; ++k) {
+        const QRect ring = r.adjusted(k, k, -k, -k);
+        p.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), color);
+        p.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), color);
+        p.fillRect(QRect(ring.left(), ring.top(), 1, ring.height()), color);
+        p.fillRect(QRect(ring.right(), ring.top(), 1, ring.height()), color);
+    }
+}
+
+// A filled rectangle with a one-or-more pixel outline, as a canvas draws it.
+void DrawBox(QPainter& p, const QRect& r, const QColor& fill, const QColor& pen, int penWidth)
+{
+    p.fillRect(r, fill);
+    DrawOutline(p, r, pen, penWidth);
+}
+
+// n rings inward: left column and top row in `top`, then right column and
+// bottom row in `bottom`, so the top-right and bottom-left corners end in `bottom`.
+void DrawBevel(QPainter& p, const QRect& r, int n, const QColor& top, const QColor& bottom)
+{
+    for (int k = 0; k < n && r.width() > 2 * k && r.height() > 2 * k; ++k) {
+        const QRect ring = r.adjusted(k, k, -k, -k);
+        p.fillRect(QRect(ring.left(), ring.top(), 1, ring.height()), top);
+        p.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), top);
+        p.fillRect(QRect(ring.right(), ring.top(), 1, ring.height()), bottom);
+        p.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), bottom);
+    }
+}
+
+// The platform's dotted focus frame: every other pixel along r's edge.
+void DrawFocusFrame(QPainter& p, const QRect& r, const QColor& background)
+{
+    const QColor dot(255 - background.red(), 255 - background.green(), 255 - background.blue());
+    for (int x = r.left(); x <= r.right(); ++x) {
+        if ((x - r.left()) % 2 == 0) {
+            p.fillRect(x, r.top(), 1, 1, dot);
+            p.fillRect(x, r.bottom(), 1, 1, dot);
+        }
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if ((y - r.top()) % 2 == 0) {
+            p.fillRect(r.left(), y, 1, 1, dot);
+            p.fillRect(r.right(), y, 1, 1, dot);
+        }
+    }
+}
+
+// A line from a to b leaving out b, one pixel wide or `width` pixels square.
+void DrawLineOpenEnd(QPainter& p, QPoint a, QPoint b, const QColor& color, int width)
+{
+    const int dx = std::abs(b.x() - a.x());
+    const int dy = -std::abs(b.y() - a.y());
+    const int sx = a.x() < b.x() ? 1 : -1;
+    const int sy = a.y() < b.y() ? 1 : -1;
+    const int w = std::max(width, 1);
+    const int off = (w - 1) / 2;
+    int err = dx + dy;
+    int x = a.x();
+    int y = a.y();
+    while (x != b.x() || y != b.y()) {
+        p.fillRect(x - off, y - off, w, w, color);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+// QRect from left, top and the excluded right and bottom.
+QRect Exclusive(int l, int t, int r, int b)
+{
+    return QRect(l, t, r - l, b - t);
+}
+
+}  // namespace
+
+TJCheckGeometry ComputeJCheckGeometry(int controlHeight, std::uint16_t checkBoxWidth,
+                                      std::uint16_t bevelWidth, std::uint16_t textIndent,
+                                      int fontHeight)
+{
+    const int W = checkBoxWidth;
+    const int b = bevelWidth;
+    TJCheckGeometry g;
+    g.T = controlHeight / 2 - W / 2;
+    g.box = Exclusive(1, g.T, W + 1, g.T + W);
+    g.shiftedBox = Exclusive(2, g.T + 1, W + 2, g.T + W + 1);
+    g.picture = Exclusive(1 + b, g.T + b, W + 1 - b, g.T + W - b);
+    g.captionOrigin = QPoint(W + 1 + textIndent, fontHeight / 2 + controlHeight / 2 - 1);
+    return g;
+}
+
+QRect JCheckCaptionFrame(QPoint origin, QSize textSize)
+{
+    return Exclusive(origin.x() - 1, origin.y(), origin.x() + textSize.width() + 2,
+                     origin.y() + textSize.height() + 1);
+}
+
+TJCheckMark JCheckMarkLines(TCheckType type, int controlHeight, std::uint16_t checkBoxWidth,
+                            std::uint16_t bevelWidth)
+{
+    const int W = checkBoxWidth;
+    const int b = bevelWidth;
+    const int T = controlHeight / 2 - W / 2;
+    // The corners are kept in 16 unsigned bits; the points derived from them
+    // are computed in full integers.
+    const int signedCorners[4] = {1 + b, T + b, W + 1 - b, T + W - b};
+    int corner[4];
+    TJCheckMark mark;
+    for (int i = 0; i < 4; ++i) {
+        corner[i] = static_cast<std::uint16_t>(signedCorners[i]);
+        if (corner[i] != signedCorners[i])
+            mark.visible = false;  // wrapped round: far outside the control
+    }
+    const int x1 = corner[0], y1 = corner[1], x2 = corner[2], y2 = corner[3];
+    switch (type) {
+    case ctCheckMark:
+        mark.polylines = {{{x1 + 1, y1 + W / 2 + 1}, {x1 + 1, y2 - 1}, {x2 - 1, y1 + 1}}};
+        break;
+    case ctVCheckMark: {
+        // Nearest integer, halves to the even one.
+        const int low = static_cast<int>(std::nearbyint(0.3 * x2));
+        mark.polylines = {{{x1 + 2, y1 + W / 2 + 1}, {low, y2 - 1}, {x2 - 1, y1 + 1}}};
+        break;
+    }
+    case ctCross:
+        mark.polylines = {{{x1 + 1, y1 + 1}, {x2 - 1, y2 - 1}}, {{x2 - 1, y1 + 1}, {x1 + 1, y2 - 1}}};
+        break;
+    case ctBitMap:
+    case ctUserDraw:
+        break;
+    }
+    return mark;
+}
+
+QImage JCheckUnscaledPicture(const QImage& picture, int side, const QColor& transparent,
+                             const QColor& background)
+{
+    if (side <= 0)
+        return {};
+    QImage square(side, side, QImage::Format_ARGB32);
+    square.fill(background);
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = transparent.rgb() & 0xFFFFFFu;
+    const int w = std::min(side, source.width());
+    const int h = std::min(side, source.height());
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(square.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if ((in[x] & 0xFFFFFFu) != key)
+                out[x] = in[x];
+        }
+    }
+    return square;
+}
+
+TJCheck::TJCheck(QWidget* parent) : QWidget(parent)
+{
+    color_ = palette().color(QPalette::Button);
+    transparentColor_ = color_;
+    setFocusPolicy(Qt::ClickFocus);
+    resize(98, 20);
+}
+
+TJCheckGeometry TJCheck::Geometry() const
+{
+    return ComputeJCheckGeometry(height(), checkBoxWidth_, checkBevelWidth_, textIndentSize_,
+                                 -QFontInfo(font()).pixelSize());
+}
+
+void TJCheck::SetState(TCheckBoxState state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    update();
+    emit OnClick(this);  // a handler sees the new state
+}
+
+void TJCheck::SetChecked(bool checked)
+{
+    SetState(checked ? cbChecked : cbUnchecked);
+}
+
+void TJCheck::SetCaption(const QString& caption)
+{
+    const QString text = caption.left(kCaptionLimit);
+    if (text != caption_)
+        caption_ = text;
+    update();  // also for the same text
+}
+
+void TJCheck::SetCheckColor(const QColor& color)
+{
+    checkColor_ = color;
+    update();  // on every assignment
+}
+
+void TJCheck::SetCheckedBitMap(const QImage& picture)
+{
+    if (&picture == &checkedBitMap_)
+        return;
+    checkedBitMap_ = picture;
+    if (sizeToBitMap_)
+        FitBoxToCheckedBitMap();
+}
+
+void TJCheck::SetUnCheckedBitMap(const QImage& picture)
+{
+    if (&picture == &unCheckedBitMap_)
+        return;
+    unCheckedBitMap_ = picture;
+}
+
+void TJCheck::SetSizeToBitMap(bool value)
+{
+    if (value == sizeToBitMap_)
+        return;
+    sizeToBitMap_ = value;
+    if (sizeToBitMap_)
+        FitBoxToCheckedBitMap();
+}
+
+void TJCheck::FitBoxToCheckedBitMap()
+{
+    SetCheckBoxWidth(static_cast<std::uint16_t>(checkedBitMap_.height() + 2 * checkBevelWidth_));
+}
+
+// Setters that store a changed value and request a repaint.
+namespace {
+template <typename V>
+bool Assign(V& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+void TJCheck::SetDown(bool down) { if (Assign(down_, down)) update(); }
+void TJCheck::SetColor(const QColor& color) { if (Assign(color_, color)) update(); }
+void TJCheck::SetStretchBitMaps(bool value) { if (Assign(stretchBitMaps_, value)) update(); }
+void TJCheck::SetTransparentColor(const QColor& color) { if (Assign(transparentColor_, color)) update(); }
+void TJCheck::SetTextIndentSize(std::uint16_t value) { if (Assign(textIndentSize_, value)) update(); }
+void TJCheck::SetCheckBevelWidth(std::uint16_t value) { if (Assign(checkBevelWidth_, value)) update(); }
+void TJCheck::SetCheckBevelStyle(TPanelBevel value) { if (Assign(checkBevelStyle_, value)) update(); }
+void TJCheck::SetCheckBoxWidth(std::uint16_t value) { if (Assign(checkBoxWidth_, value)) update(); }
+void TJCheck::SetGrayedColor(const QColor& color) { if (Assign(grayedColor_, color)) update(); }
+void TJCheck::SetCheckType(TCheckType value) { if (Assign(checkType_, value)) update(); }
+void TJCheck::SetCheckWidth(std::uint16_t value) { if (Assign(checkWidth_, value)) update(); }
+
+void TJCheck::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const TJCheckGeometry g = Geometry();
+    p.fillRect(rect(), color_);  // the erase before every paint
+    p.setFont(font());
+
+    // The box. `pen` follows the canvas pen from step to step.
+    QColor pen = Qt::black;
+    if (down_) {
+        DrawBox(p, g.shiftedBox, color_, Qt::black, 2);
+    } else {
+        DrawBox(p, g.box, color_, pen, 1);
+        QColor top = color_;
+        QColor bottom = color_;
+        if (checkBevelStyle_ == bvLowered) {
+            top = palette().color(QPalette::Dark);
+            bottom = palette().color(QPalette::Light);
+        } else if (checkBevelStyle_ == bvRaised) {
+            top = palette().color(QPalette::Light);
+            bottom = palette().color(QPalette::Dark);
+        }
+        DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
+        if (checkBevelWidth_ >= 1)
+            pen = bottom;
+    }
+
+    // The caption on an opaque background.
+    const QFontMetrics metrics(font());
+    const QSize textSize(metrics.horizontalAdvance(caption_), metrics.height());
+    const QRect textRect(g.captionOrigin, textSize);
+    p.fillRect(textRect, color_);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+
+    // The state.
+    const int side = checkBoxWidth_ - 2 * checkBevelWidth_;
+    auto drawPicture = [&](const QImage& picture) {
+        if (stretchBitMaps_) {
+            if (!picture.isNull())
+                p.drawImage(g.picture, picture);
+        } else {
+            p.drawImage(g.picture.topLeft(),
+                        JCheckUnscaledPicture(picture, side, transparentColor_, color_));
+        }
+    };
+    if (state_ == cbChecked) {
+        if (checkType_ == ctBitMap) {
+            drawPicture(checkedBitMap_);
+        } else {
+            const TJCheckMark mark =
+                JCheckMarkLines(checkType_, height(), checkBoxWidth_, checkBevelWidth_);
+            if (mark.visible) {
+                for (const auto& line : mark.polylines)
+                    for (std::size_t i = 1; i < line.size(); ++i)
+                        DrawLineOpenEnd(p, line[i - 1], line[i], checkColor_, checkWidth_);
+            }
+        }
+    } else if (state_ == cbGrayed) {
+        DrawBox(p, g.shiftedBox, grayedColor_, pen, 1);
+    } else if (checkType_ == ctBitMap) {
+        drawPicture(unCheckedBitMap_);
+    }
+
+    // The focus frame: wipe any earlier one, then draw it when focused.
+    const QRect frame = JCheckCaptionFrame(g.captionOrigin, textSize);
+    DrawOutline(p, frame, color_, 1);
+    if (hasFocus_)
+        DrawFocusFrame(p, frame, color_);
+}
+
+bool TJCheck::InsideInclusive(QPoint p) const
+{
+    // Right and bottom bounds included: one pixel beyond still counts.
+    return p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height();
+}
+
+void TJCheck::Press()
+{
+    setFocus(Qt::MouseFocusReason);
+    hasFocus_ = true;
+    capture_ = true;
+    SetDown(true);
+}
+
+void TJCheck::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        clickStarted_ = true;
+    Press();
+    event->accept();
+}
+
+void TJCheck::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click does not start a click.
+    if (event->button() == Qt::LeftButton)
+        clickStarted_ = false;
+    Press();
+    event->accept();
+}
+
+void TJCheck::mouseMoveEvent(QMouseEvent* event)
+{
+    if (capture_)
+        SetDown(InsideInclusive(event->position().toPoint()));
+    event->accept();
+}
+
+void TJCheck::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        // The ordinary click comes first, with the old state and Down still set.
+        const bool click = clickStarted_ && rect().contains(pos);
+        clickStarted_ = false;
+        if (click)
+            emit OnClick(this);
+    }
+    capture_ = false;
+    SetDown(false);
+    if (InsideInclusive(pos))
+        SetChecked(!Checked());  // a grayed box becomes checked
+    event->accept();
+}
+
+void TJCheck::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    SetDown(true);
+    event->accept();
+}
+
+void TJCheck::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    // A held key repeats only its press; the platform's repeated releases are ignored.
+    if (!event->isAutoRepeat()) {
+        SetDown(false);
+        SetChecked(!Checked());
+    }
+    event->accept();
+}
+
+void TJCheck::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    hasFocus_ = true;
+    update();
+}
+
+void TJCheck::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    hasFocus_ = false;
+    update();
+}

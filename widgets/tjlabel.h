@@ -1,0 +1,88 @@
+// Label that takes other colours and another font style while the pointer
+// is over it.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <cstdint>
+#include <initializer_list>
+
+enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+
+// A set of font styles, one bit per style.
+class TFontStyles {
+public:
+    constexpr TFontStyles() = default;
+    constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
+    {
+        for (TFontStyle s : styles)
+            bits_ = static_cast<std::uint8_t>(bits_ | Bit(s));
+    }
+    constexpr bool Contains(TFontStyle s) const { return (bits_ & Bit(s)) != 0; }
+    constexpr void Include(TFontStyle s) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(s)); }
+    constexpr void Exclude(TFontStyle s) { bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(s)); }
+    constexpr bool Empty() const { return bits_ == 0; }
+    constexpr std::uint8_t Bits() const { return bits_; }
+    constexpr bool operator==(const TFontStyles&) const = default;
+
+private:
+    static constexpr std::uint8_t Bit(TFontStyle s) { return static_cast<std::uint8_t>(1U << s); }
+    std::uint8_t bits_ = 0;
+};
+
+class TJLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TJLabel(QWidget* parent = nullptr);
+    explicit TJLabel(const QString& text, QWidget* parent = nullptr);
+
+    // The six setters only store: a change shows at the next entry or leaving.
+    QColor OnMoveBColor() const { return onMoveBColor_; }
+    void SetOnMoveBColor(const QColor& color);
+    QColor OffMoveBColor() const { return offMoveBColor_; }
+    void SetOffMoveBColor(const QColor& color);
+    QColor OnMoveFColor() const { return onMoveFColor_; }
+    void SetOnMoveFColor(const QColor& color);
+    QColor OffMoveFColor() const { return offMoveFColor_; }
+    void SetOffMoveFColor(const QColor& color);
+    TFontStyles OnStyles() const { return onStyles_; }
+    void SetOnStyles(TFontStyles styles);
+    bool OnEnabled() const { return onEnabled_; }
+    void SetOnEnabled(bool enabled);
+
+    // Size to the text whenever a look changes the font (on by default).
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+    // The pointer has been seen inside and not yet seen leaving.
+    bool PointerInside() const { return pointerInside_; }
+    bool HoldsCapture() const { return QWidget::mouseGrabber() == this; }
+
+    // Background colour, font colour and font style as now shown.
+    QColor BackgroundColor() const;
+    QColor FontColor() const;
+    TFontStyles FontStyle() const;
+
+signals:
+    void OnClick(QObject* Sender);
+    void OnMouseDown(QObject* Sender, Qt::MouseButton Button);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void ApplyLook(const QColor& background, const QColor& text, TFontStyles styles);
+    bool FormIsActive() const;
+
+    QColor onMoveBColor_ = Qt::black;
+    QColor offMoveBColor_ = Qt::black;
+    QColor onMoveFColor_ = Qt::black;
+    QColor offMoveFColor_ = Qt::black;
+    TFontStyles onStyles_;
+    bool onEnabled_ = false;
+    bool pointerInside_ = false;
+    bool autoSize_ = true;
+    bool leftPressed_ = false;
+};

@@ -1,0 +1,75 @@
+// Frame-strip animator: shows one frame of a strip of equal frames laid side
+// by side and steps through them on a timer of its own.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+
+class QTimer;
+
+enum TLedStatus : std::uint8_t { lsOff, lsOn, lsBlink };
+
+// Block of the strip holding frame `frame` (counted from 1).
+QRect FrameSourceRect(int frame, int frameWidth, int stripHeight);
+// Whether `frame` is one of the strip's frames (1 to nFrames).
+bool FrameInStrip(int frame, int nFrames);
+
+class TPlayFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPlayFrame(QWidget* parent = nullptr);
+
+    // The owned strip; a caller may load into it in place, then set NFrames.
+    QImage& ImagenBMP() { return strip_; }
+    const QImage& ImagenBMP() const { return strip_; }
+    void SetImagenBMP(const QImage& picture);
+
+    std::uint16_t NFrames() const { return nFrames_; }
+    void SetNFrames(std::uint16_t frames);
+    std::uint16_t FrameActual() const { return frameActual_; }
+    void SetFrameActual(std::uint16_t frame);
+    std::uint16_t BlinkRate() const { return blinkRate_; }
+    void SetBlinkRate(std::uint16_t milliseconds);
+    TLedStatus LedStatus() const { return ledStatus_; }
+    void SetLedStatus(TLedStatus status);
+    bool Sentido() const { return sentido_; }
+    void SetSentido(bool forwards);
+    bool FrameStop() const { return frameStop_; }
+    void SetFrameStop(bool stop);
+
+    int FrameWidth() const { return frameWidth_; }
+    // Where the current frame comes from and goes to, as the next paint uses them.
+    QRect SourceRect() const;
+    QRect DestRect() const;
+    // The blink timer; exists exactly while LedStatus is lsBlink.
+    const QTimer* BlinkTimer() const { return blinkTimer_; }
+
+    void PlayForwardToEnd();
+    void PlayBackwardToStart();
+    // One step of a run; the blink timer calls it.
+    void Tick();
+
+    QSize sizeHint() const override;
+
+signals:
+    void OnStopped(QObject* Sender);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize FrameSize() const { return {frameWidth_, strip_.height()}; }
+
+    QImage strip_;
+    QTimer* blinkTimer_ = nullptr;
+    std::uint16_t nFrames_ = 1;
+    int frameWidth_ = 60;
+    std::uint16_t frameActual_ = 1;
+    bool sentido_ = true;
+    bool frameStop_ = false;
+    std::uint16_t blinkRate_ = 1000;
+    TLedStatus ledStatus_ = lsOff;
+};
