@@ -100,7 +100,7 @@ QImage DrawPcConnector()
     p.drawRoundedRect(QRectF(217.5, 108.5, 130, 27), 4, 4);
 
     const QMap<int, QPointF> pins =
-        DrawDSub(p, {QPointF(205, 68), 13, 12, 14.0, 16.0, true}, PcPinColour);
+        DrawDSub(p, {QPointF(205, 68), 13, 12, 14.0, 16.0, true});
 
     // Data lines: from each box down to its pin on the top row.
     for (const PcSignal& s : kPcSignals) {
@@ -144,22 +144,17 @@ QImage DrawPcConnector()
                        {s3.box.center().x(), 118}, {s3.box.center().x(), s3.box.top()}}),
          kStatusWire);
 
-    // Pins drawn again over the wires' ends, then the boxes.
-    for (auto it = pins.cbegin(); it != pins.cend(); ++it) {
-        p.setPen(QPen(QColor(20, 20, 20), 0.8));
-        p.setBrush(PcPinColour(it.key()));
-        p.drawEllipse(it.value(), 4.0, 4.0);
-    }
+    DrawDSubPins(p, pins, 13, PcPinColour);
     for (const PcSignal& s : kPcSignals)
         SignalBox(p, s.box, QString::fromLatin1(s.name), s.fill, s.inverted);
 
-    // Grounds: a bracket under pins 18..25 and a legend.
-    p.setPen(QPen(kGround, 1.6));
-    p.drawLine(QPointF(pins[25].x(), 97), QPointF(pins[18].x(), 97));
-    GroundSign(p, QPointF(pins[21].x() + 7, 97), kGround);
+    // Legend: the green pins are the grounds.
+    p.setPen(QPen(QColor(20, 20, 20), 0.8));
+    p.setBrush(PcPinColour(18));
+    p.drawEllipse(QPointF(165, 156), 4.0, 4.0);
     p.setFont(SansFont(11, true));
     p.setPen(kGround);
-    p.drawText(QPointF(160, 160), QString::fromUtf8("pines 18 a 25: masa"));
+    p.drawText(QPointF(173, 160), QString::fromUtf8("pines 18 a 25: masa"));
     p.setPen(kInk);
     p.setFont(SansFont(10));
     p.drawText(QPointF(160, 175), QString::fromUtf8("D: datos  S: estado  C: control"));
@@ -212,7 +207,7 @@ QImage DrawBoardWiring()
     p.setRenderHint(QPainter::Antialiasing);
 
     const QMap<int, QPointF> pins =
-        DrawDSub(p, {QPointF(236, 220), 8, 7, 16.0, 16.0, false}, DevicePinColour);
+        DrawDSub(p, {QPointF(236, 220), 8, 7, 16.0, 16.0, false});
 
     // Terminals along the top with their names above them.
     p.setFont(SansFont(12, true));
@@ -223,13 +218,13 @@ QImage DrawBoardWiring()
         CentredText(p, {w.x, 14}, QString::fromLatin1(w.terminal));
     }
     // Power terminals down the right side: +5 V, 12 V, ground.
-    const QPointF plus5(318, 80), plus12(318, 116), ground(318, 152);
+    const QPointF plus5(318, 62), plus12(318, 112), ground(318, 162);
     p.setPen(kInk);
     p.setFont(SansFont(11, true));
     CentredText(p, plus5 + QPointF(0, -20), "+5 V");
-    CentredText(p, plus12 + QPointF(-4, -20), "12 V motor");
+    CentredText(p, plus12 + QPointF(0, -20), "12 V");
     p.setPen(kGround);
-    CentredText(p, ground + QPointF(-2, -20), "masa");
+    CentredText(p, ground + QPointF(0, -20), "masa");
 
     // Wires, each from its terminal or part down to its lane and its pin.
     for (const DeviceWire& w : kDeviceWires) {
@@ -266,11 +261,6 @@ QImage DrawBoardWiring()
     CentredText(p, {262, 128}, "L1");
     CentredText(p, {290, 128}, "L2");
 
-    // Pins over the wire ends.
-    for (auto it = pins.cbegin(); it != pins.cend(); ++it) {
-        p.setPen(QPen(QColor(20, 20, 20), 0.8));
-        p.setBrush(DevicePinColour(it.key()));
-        p.drawEllipse(it.value(), 4.0, 4.0);
-    }
+    DrawDSubPins(p, pins, 8, DevicePinColour);
     return image;
 }

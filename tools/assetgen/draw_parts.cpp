@@ -2,6 +2,7 @@
 
 #include "draw_util.h"
 
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 namespace {
@@ -34,8 +35,7 @@ QPainterPath RoundedTrapezoid(double cx, double top, double bottom, double topHa
 
 } // namespace
 
-QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& l,
-                            const std::function<QColor(int)>& pinColour)
+QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& l)
 {
     QMap<int, QPointF> pins;
     const double topY = l.centre.y() - l.rowGap / 2.0, bottomY = l.centre.y() + l.rowGap / 2.0;
@@ -62,17 +62,33 @@ QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& l,
     p.setBrush(QColor(48, 56, 72));
     p.drawPath(RoundedTrapezoid(l.centre.x(), shellTop, shellBottom, topHalf, bottomHalf, 5));
 
+    p.restore();
+    return pins;
+}
+
+void DrawDSubPins(QPainter& p, const QMap<int, QPointF>& pins, int topCount,
+                  const std::function<QColor(int)>& pinColour)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
     p.setFont(SansFont(9, true));
+    const QFontMetricsF metrics(p.font());
     for (auto it = pins.cbegin(); it != pins.cend(); ++it) {
-        const bool top = it.key() <= l.topCount;
+        const bool top = it.key() <= topCount;
         p.setPen(QPen(QColor(20, 20, 20), 0.8));
         p.setBrush(pinColour(it.key()));
         p.drawEllipse(it.value(), 4.0, 4.0);
+        // The number on a patch of insulator, so wires pass behind it.
+        const QString number = QString::number(it.key());
+        const QPointF at = it.value() + QPointF(0.5, top ? -9.5 : 10.0);
+        const double half = metrics.horizontalAdvance(number) / 2.0 + 0.5;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(48, 56, 72));
+        p.drawRect(QRectF(at.x() - half, at.y() - 4.5, 2 * half, 9));
         p.setPen(QColor(255, 255, 235));
-        CentredText(p, it.value() + QPointF(0.5, top ? -9.5 : 10.0), QString::number(it.key()));
+        CentredText(p, at, number);
     }
     p.restore();
-    return pins;
 }
 
 void Wire(QPainter& p, const QPolygonF& points, const QColor& colour)

@@ -11,7 +11,8 @@
 
 // A D-sub connector seen from its solder side: `topCount` pins over
 // `bottomCount` pins, numbered along the top row then the bottom row, pin 1
-// on the left, or on the right when `pinOneRight`. Returns the pin centres.
+// on the left, or on the right when `pinOneRight`. Draws the shell and
+// returns the pin centres.
 struct DSubLayout {
     QPointF centre;
     int topCount = 13;
@@ -20,8 +21,10 @@ struct DSubLayout {
     double rowGap = 16.0;
     bool pinOneRight = true;
 };
-QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& layout,
-                            const std::function<QColor(int)>& pinColour);
+QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& layout);
+// The pins and their numbers, drawn after the wires that end on them.
+void DrawDSubPins(QPainter& p, const QMap<int, QPointF>& pins, int topCount,
+                  const std::function<QColor(int)>& pinColour);
 
 // A wire along `points`, with a pale edge so that a wire drawn later over an
 // earlier one shows as passing over it.
