@@ -53,8 +53,9 @@ void AnimatedPicture::SetAnimate(bool animate)
 
 void AnimatedPicture::OnFinished()
 {
-    // Loops whatever loop count the file gives.
-    if (animate_)
+    // Loops whatever loop count the file gives; a missing or broken file
+    // ends at once and must not restart itself forever.
+    if (animate_ && movie_->isValid() && movie_->frameCount() > 1)
         movie_->start();
 }
 

@@ -24,6 +24,8 @@ public:
     bool Animate() const { return animate_; }
     void SetAnimate(bool animate);
 
+    // The movie behind the picture, for inspection.
+    QMovie* Movie() const { return movie_; }
     int CurrentFrameNumber() const;
     int FrameCount() const;
     // Step to the next frame by hand (the animation's own timer does this while animating).

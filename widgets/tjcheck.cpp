@@ -178,7 +178,7 @@ QImage JCheckUnscaledPicture(const QImage& picture, int side, const QColor& tran
 
 TJCheck::TJCheck(QWidget* parent) : QWidget(parent)
 {
-    color_ = palette().color(QPalette::Button);
+    color_ = QColor(palette().color(QPalette::Button).rgb());  // the button face
     transparentColor_ = color_;
     setFocusPolicy(Qt::ClickFocus);
     resize(98, 20);
@@ -288,11 +288,11 @@ void TJCheck::paintEvent(QPaintEvent*)
         QColor top = color_;
         QColor bottom = color_;
         if (checkBevelStyle_ == bvLowered) {
-            top = palette().color(QPalette::Dark);
-            bottom = palette().color(QPalette::Light);
+            top = palette().color(QPalette::Active, QPalette::Dark);
+            bottom = palette().color(QPalette::Active, QPalette::Light);
         } else if (checkBevelStyle_ == bvRaised) {
-            top = palette().color(QPalette::Light);
-            bottom = palette().color(QPalette::Dark);
+            top = palette().color(QPalette::Active, QPalette::Light);
+            bottom = palette().color(QPalette::Active, QPalette::Dark);
         }
         DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
         if (checkBevelWidth_ >= 1)
@@ -304,7 +304,7 @@ void TJCheck::paintEvent(QPaintEvent*)
     const QSize textSize(metrics.horizontalAdvance(caption_), metrics.height());
     const QRect textRect(g.captionOrigin, textSize);
     p.fillRect(textRect, color_);
-    p.setPen(palette().color(QPalette::WindowText));
+    p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
 
     // The state.

@@ -2,7 +2,7 @@
 // is painted.
 #include "widgets/tdigit.h"
 
-#include "paint_counter.h"
+#include "widget_test_support.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // Tick(), and the frame that is drawn.
 #include "widgets/tplayframe.h"
 
-#include "paint_counter.h"
+#include "widget_test_support.h"
 
 #include <QImage>
 #include <QSignalSpy>
