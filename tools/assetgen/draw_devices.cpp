@@ -113,13 +113,13 @@ struct Stairs {
     static constexpr int steps = 9;       // then the landing
     static constexpr double front = 4.0;  // z of the open side
     static constexpr double back = 5.0;   // z of the back wall
-    static constexpr double landingEnd = 2.5;
+    static constexpr double landingEnd = 1.9;
     static constexpr double railHeight = 0.36;   // above the nosing line
     static constexpr double railZ = 4.82;
     static double RailY(double x) { return railHeight + (x - x0) * rise / run; }
 };
 
-const Camera kHallCamera{235.0, 92.0, 92.0, -1.5, 1.5};
+const Camera kHallCamera{235.0, 70.0, 92.0, -1.5, 1.5};
 
 QImage StairHall()
 {
@@ -179,14 +179,14 @@ QImage StairHall()
     // Door on the landing and a picture under the stairs' upper part.
     {
         const double dz = S::back - 0.01;
-        Fill(p, Quad(cam, {{1.45, 2.2, dz}, {2.25, 2.2, dz}, {2.25, 4.2, dz}, {1.45, 4.2, dz}}),
+        Fill(p, Quad(cam, {{1.7, 2.2, dz}, {2.45, 2.2, dz}, {2.45, 4.2, dz}, {1.7, 4.2, dz}}),
              QColor(240, 238, 230), QColor(150, 140, 120));
-        const QPolygonF door = Quad(cam, {{1.52, 2.2, dz}, {2.18, 2.2, dz}, {2.18, 4.1, dz}, {1.52, 4.1, dz}});
+        const QPolygonF door = Quad(cam, {{1.77, 2.2, dz}, {2.38, 2.2, dz}, {2.38, 4.1, dz}, {1.77, 4.1, dz}});
         Fill(p, door, Vertical(door.boundingRect().top(), door.boundingRect().bottom(),
                                QColor(160, 105, 60), QColor(120, 75, 40)), QColor(80, 50, 25));
         p.setBrush(QColor(230, 200, 90));
         p.setPen(Qt::NoPen);
-        p.drawEllipse(cam(1.62, 3.2, dz), 1.6, 1.6);
+        p.drawEllipse(cam(1.87, 3.2, dz), 1.6, 1.6);
         const QPolygonF picture = Quad(cam, {{-1.2, 2.45, dz}, {-0.3, 2.45, dz}, {-0.3, 3.1, dz}, {-1.2, 3.1, dz}});
         Fill(p, picture, QColor(120, 80, 40), QColor(70, 45, 20));
         const QPolygonF canvas = Quad(cam, {{-1.12, 2.52, dz}, {-0.38, 2.52, dz}, {-0.38, 3.03, dz}, {-1.12, 3.03, dz}});
@@ -257,7 +257,7 @@ QImage StairHall()
 
     // Call boxes with a green light at the foot and at the head of the stairs.
     WallBox(p, cam(S::x0 - 0.4, 1.1, S::back - 0.01), cam.Scale(S::back));
-    WallBox(p, cam(0.95, 3.05, S::back - 0.01), cam.Scale(S::back));
+    WallBox(p, cam(1.45, 2.85, S::back - 0.01), cam.Scale(S::back));
     return image;
 }
 
