@@ -185,8 +185,9 @@ TEST_P(MotorAnimations, LoopEveryHalfSecondOnWhiteTransparency)
         EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(frame.pixel(96, 96)), 0);
         EXPECT_EQ(qAlpha(frame.pixel(48, 48)), 255);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_NE(frame, previous) << "frame " << k;
+        }
         previous = frame;
     }
 }

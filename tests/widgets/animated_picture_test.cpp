@@ -143,6 +143,17 @@ TEST_F(AnimatedPictureTest, AnimationLoopsEvenWithoutALoopCount)
     picture->SetAnimate(false);
 }
 
+TEST(AnimatedPicture, MissingFileDoesNotRestartItselfForever)
+{
+    AnimatedPicture picture;
+    picture.SetFileName(QStringLiteral("/nonexistent/motor.gif"));
+    picture.SetAnimate(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picture.Movie()->state(), QMovie::NotRunning);
+    EXPECT_EQ(picture.CurrentFrameNumber(), -1);
+}
+
 TEST_F(AnimatedPictureTest, HiddenThroughVisible)
 {
     picture->setVisible(false);

@@ -137,8 +137,6 @@ QImage StairHall()
     backLight.setColorAt(0.0, QColor(246, 236, 212));
     backLight.setColorAt(1.0, QColor(222, 206, 176));
     Fill(p, back, backLight);
-    Fill(p, Quad(cam, {{-side, 0, S::back}, {-side, wallTop, S::back}, {-side, wallTop, near}, {-side, 0, near}}),
-         QLinearGradient(cam(-side, 2, near), cam(-side, 2, S::back)));
     {
         QLinearGradient left(cam(-side, 2, near), cam(-side, 2, S::back));
         left.setColorAt(0.0, QColor(200, 184, 152));
@@ -163,7 +161,7 @@ QImage StairHall()
 
     // Window on the right wall.
     {
-        const double z0 = 2.2, z1 = 3.6, y0 = 1.0, y1 = 2.5;
+        const double z0 = 3.95, z1 = 4.75, y0 = 1.0, y1 = 2.5;
         const QPolygonF frame = Quad(cam, {{side, y0 - 0.06, z0 - 0.06}, {side, y0 - 0.06, z1 + 0.06},
                                            {side, y1 + 0.06, z1 + 0.06}, {side, y1 + 0.06, z0 - 0.06}});
         Fill(p, frame, QColor(250, 250, 250), QColor(150, 150, 150));
@@ -450,7 +448,7 @@ void DoorPanel(QPainter& p, double left)
     }
     // Handle and hangers.
     p.setPen(QPen(QColor(60, 60, 60), 1.0));
-    p.setBrush(Vertical(0, 0, QColor(220, 220, 225), QColor(220, 220, 225)));
+    p.setBrush(QColor(220, 220, 225));
     const QPointF h0 = cam(left + 0.12, 0.85, z - 0.03), h1 = cam(left + 0.12, 1.35, z - 0.03);
     p.drawRoundedRect(QRectF(h0.x() - 1.5, h1.y(), 3, h0.y() - h1.y()), 1.5, 1.5);
     p.setBrush(QColor(80, 80, 90));

@@ -202,15 +202,3 @@ void Lamp(QPainter& p, QPointF at, double radius)
     p.drawLine(at + QPointF(-d, d), at + QPointF(d, -d));
     p.restore();
 }
-
-void GroundSign(QPainter& p, QPointF at, const QColor& colour)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, 1.6));
-    p.drawLine(at, at + QPointF(0, 5));
-    p.drawLine(at + QPointF(-7, 5), at + QPointF(7, 5));
-    p.drawLine(at + QPointF(-4.5, 8), at + QPointF(4.5, 8));
-    p.drawLine(at + QPointF(-2, 11), at + QPointF(2, 11));
-    p.restore();
-}

@@ -44,5 +44,3 @@ void MicroSwitch(QPainter& p, QPointF left, QPointF right, const QString& name);
 void PushButton(QPainter& p, QPointF at, const QString& name);
 // A lamp (circle with a cross) centred on `at`.
 void Lamp(QPainter& p, QPointF at, double radius);
-// The ground sign, hanging below `at`.
-void GroundSign(QPainter& p, QPointF at, const QColor& colour);
