@@ -135,10 +135,10 @@ void TForm1::ShowClock()
 {
     // The caption changes once a second; formatting it only then keeps the
     // tick that sees no change cheap.
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 second = now.toSecsSinceEpoch();
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
     if (second == clockSecond_) return;
     clockSecond_ = second;
+    const QDateTime now = QDateTime::currentDateTime();  // reads the time zone: once a second
     const QLocale locale = QLocale::system();
     QString text = locale.toString(now.date(), QLocale::ShortFormat);
     if (now.time().hour() != 0 || now.time().minute() != 0 || now.time().second() != 0) {

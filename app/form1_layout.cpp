@@ -160,7 +160,6 @@ void Stack(const std::vector<QWidget*>& drawnOnly, const std::vector<QWidget*>& 
 
 void TForm1::CreateControls()
 {
-    InstallFontSubstitutes();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFont(PixelFont(QStringLiteral("System"), 14, true));

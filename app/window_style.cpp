@@ -2,25 +2,23 @@
 
 namespace window_style {
 
-void InstallFontSubstitutes()
+namespace {
+
+// The design's fonts and the installed fonts that take their place:
+// Liberation Sans and Serif share the metrics of Arial and Times New Roman,
+// and the bitmap fonts of the design get the nearest sans serif. Asking for
+// the installed family directly spares a fallback search per font.
+QString InstalledFamily(const QString& family)
 {
-    // Liberation Sans and Serif share the metrics of Arial and Times New
-    // Roman; the bitmap fonts of the design get the nearest sans serif.
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"),
-                                                         QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial Black"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("System"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    return family == QLatin1String("Times New Roman") ? QStringLiteral("Liberation Serif")
+                                                      : QStringLiteral("Liberation Sans");
 }
+
+}  // namespace
 
 QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
 {
-    QFont font(family);
+    QFont font(InstalledFamily(family));
     font.setPixelSize(pixels);
     // "Arial Black" is the heaviest weight of its family.
     font.setWeight(family == QLatin1String("Arial Black") ? QFont::Black

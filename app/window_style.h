@@ -21,10 +21,9 @@ inline const QColor kHotPink{255, 0, 128};
 inline const QColor kBtnFace{192, 192, 192};
 inline const QColor kLavender{230, 230, 250};
 
-// Makes the design's font names resolve to the nearest installed fonts.
-void InstallFontSubstitutes();
-
-// A font by family and character height in pixels (at 96 dots per inch).
+// A font by the design's family name ("Arial", "Arial Black", "Times New
+// Roman", "MS Sans Serif", "System") and character height in pixels (at 96
+// dots per inch), resolved to the nearest installed font.
 QFont PixelFont(const QString& family, int pixels, bool bold = false, bool italic = false);
 
 }  // namespace window_style

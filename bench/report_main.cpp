@@ -1,0 +1,133 @@
+// Reads the key=value files of one benchmark run and prints the table:
+// program.N and floor.N hold run N of each side, label.N the start-up of the
+// floor with one text label, tick the tick costs.
+// Every figure is the median over the runs of that side.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::map<std::string, std::vector<double>>;
+
+void ReadInto(const std::filesystem::path& file, Values& values)
+{
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        values[line.substr(0, eq)].push_back(std::strtod(line.c_str() + eq + 1, nullptr));
+    }
+}
+
+double Median(const Values& values, const std::string& key)
+{
+    const auto it = values.find(key);
+    if (it == values.end() || it->second.empty()) return NAN;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Max(const Values& values, const std::string& key)
+{
+    const auto it = values.find(key);
+    if (it == values.end() || it->second.empty()) return NAN;
+    return *std::max_element(it->second.begin(), it->second.end());
+}
+
+std::string Fmt(const char* format, double value)
+{
+    if (std::isnan(value)) return "n/a";
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void Row(const std::string& figure, const std::string& program, const std::string& floor,
+         const std::string& ratio, const std::string& target, bool met)
+{
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", figure.c_str(), program.c_str(),
+                floor.c_str(), ratio.c_str(), target.c_str(), met ? "yes" : "**no**");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s RESULTS_DIR\n", argv[0]);
+        return 2;
+    }
+    Values program, floor, label, tick;
+    int runs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("program.", 0) == 0) { ReadInto(entry.path(), program); ++runs; }
+        if (name.rfind("floor.", 0) == 0) ReadInto(entry.path(), floor);
+        if (name.rfind("label.", 0) == 0) ReadInto(entry.path(), label);
+        if (name == "tick") ReadInto(entry.path(), tick);
+    }
+
+    std::printf("| figure | program | floor | ratio | target | met |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+
+    const double startP = Median(program, "startup_ms"), startF = Median(floor, "startup_ms");
+    Row("start-up to the first shown window (MapNotify)",
+        Fmt("%.1f ms", startP) + Fmt(" (CPU %.1f ms)", Median(program, "startup_cpu_ms")),
+        Fmt("%.1f ms", startF) + Fmt(" (CPU %.1f ms)", Median(floor, "startup_cpu_ms")),
+        Fmt("%.2fx", startP / startF), "at most 2x the floor", startP <= 2 * startF);
+    const double startL = Median(label, "startup_ms");
+    Row("start-up, reference: the floor with one text label", "",
+        Fmt("%.1f ms", startL) + Fmt(" (CPU %.1f ms)", Median(label, "startup_cpu_ms")),
+        Fmt("%.2fx", startP / startL), "report", true);
+
+    const double cpuP = Median(program, "cpu_ms"), cpuF = Median(floor, "cpu_ms");
+    Row("CPU (user+sys) while polling an unchanging status, 10 s", Fmt("%.1f ms", cpuP),
+        Fmt("%.1f ms", cpuF), Fmt("%.2fx", cpuP / cpuF), "at most 1.5x the floor's timer alone",
+        cpuP <= 1.5 * cpuF);
+
+    const double medP = Median(program, "period_median_ms"), medF = Median(floor, "period_median_ms");
+    // QTimer intervals and the event loop's poll timeouts are whole
+    // milliseconds, so 10 ms is met when the median rounds to 10 ms.
+    Row("tick period, median", Fmt("%.3f ms", medP), Fmt("%.3f ms", medF), "",
+        "10 ms (rounds to 10 ms)", std::fabs(medP - 10) < 0.5);
+
+    const double p99P = Median(program, "period_p99_ms"), p99F = Median(floor, "period_p99_ms");
+    Row("tick period, 99th percentile", Fmt("%.3f ms", p99P), Fmt("%.3f ms", p99F),
+        Fmt("%+.3f ms", p99P - p99F), "within 0.5 ms of the floor's", std::fabs(p99P - p99F) <= 0.5);
+
+    Row("tick period, maximum (median of the runs' maxima)", Fmt("%.3f ms", Median(program, "period_max_ms")),
+        Fmt("%.3f ms", Median(floor, "period_max_ms")), "", "report", true);
+
+    const double reads = Max(program, "reaction_max_reads");
+    const double missed = Max(program, "reactions_missed");
+    Row("reaction: pushbutton change on the virtual board to the motor command",
+        Fmt("median %.2f ms, ", Median(program, "reaction_median_ms")) +
+            Fmt("max %.2f ms, ", Max(program, "reaction_max_ms")) +
+            Fmt("at most %.0f tick(s), ", reads) + Fmt("%.0f missed", missed),
+        Fmt("one tick = %.3f ms", medF), "", "at most one tick", reads <= 1 && missed == 0);
+
+    const double idle = Median(tick, "nochange_median_ns");
+    Row("cost of one tick that sees no change", Fmt("median %.0f ns, ", idle) +
+        Fmt("mean %.0f ns, ", Median(tick, "nochange_mean_ns")) +
+        Fmt("p99 %.0f ns", Median(tick, "nochange_p99_ns")), "", "", "under 20 us", idle < 20000);
+    Row("cost of one tick that sees a change", Fmt("median %.0f ns, ", Median(tick, "change_median_ns")) +
+        Fmt("mean %.0f ns, ", Median(tick, "change_mean_ns")) +
+        Fmt("p99 %.0f ns", Median(tick, "change_p99_ns")), "", "", "report", true);
+
+    const double memP = Median(program, "peak_kb"), memF = Median(floor, "peak_kb");
+    Row("peak memory (VmHWM at the end of the CPU run)", Fmt("%.1f MB", memP / 1024),
+        Fmt("%.1f MB", memF / 1024), Fmt("%.2fx", memP / memF), "at most 1.5x the floor",
+        memP <= 1.5 * memF);
+
+    std::printf("\nMedians over %d alternating runs of each side.\n", runs);
+    return 0;
+}

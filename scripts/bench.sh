@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (bench/) and prints one table: the program beside the
+# floor, a bare Qt window with a 10 ms precise timer, measured in the same run
+# on a private Xvfb display, alternating runs, medians and ratios.
+#   scripts/bench.sh             five runs of each side (about 2.5 minutes)
+#   BENCH_RUNS=3 scripts/bench.sh
+#   scripts/bench.sh --callgrind  adds instructions per tick under callgrind
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+callgrind=0
+[ "${1:-}" = "--callgrind" ] && callgrind=1
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev xvfb xauth)
+((callgrind)) && packages+=(valgrind)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+[ -f build-bench/CMakeCache.txt ] || cmake -S bench -B build-bench -G Ninja >/dev/null
+cmake --build build-bench -j"$(nproc)" >/dev/null
+bin=build-bench/bin
+
+runs=${BENCH_RUNS:-5}
+seconds=10
+# Each run's key=value files stay here; build-bench/bin/bench_report prints
+# the table from them again.
+results=build-bench/bench-results
+rm -rf "$results"
+mkdir -p "$results"
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+
+# A display of our own; -noreset keeps it from restarting between programs.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb
+
+# One side's start-up run and polling run, appended to its file for run $2.
+# "label" is the floor with one text label: a reference for start-up only.
+measure() {
+  local side=$1 run=$2 program=("$bin/bench_floor")
+  [ "$side" = program ] && program=("$bin/velanto")
+  [ "$side" = label ] && program+=(--label)
+  "$bin/bench_xmap" "${program[@]}" >>"$results/$side.$run" 2>/dev/null
+}
+poll() {
+  local side=$1 run=$2 program
+  if [ "$side" = program ]; then program=$bin/bench_probe; else program=$bin/bench_floor; fi
+  "$program" --measure "$seconds" >>"$results/$side.$run" 2>/dev/null
+}
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "Measuring on $DISPLAY: $runs runs of each side..." >&2
+"$bin/bench_xmap" "$bin/velanto" >/dev/null 2>&1      # warm the file cache
+"$bin/bench_xmap" "$bin/bench_floor" >/dev/null 2>&1
+for run in $(seq "$runs"); do
+  # Alternating, and the order swapped every run, so drift hits both alike.
+  if ((run % 2)); then order=(program floor label); else order=(label floor program); fi
+  for side in "${order[@]}"; do measure "$side" "$run"; done
+done
+for run in $(seq "$runs"); do
+  if ((run % 2)); then order=(program floor); else order=(floor program); fi
+  for side in "${order[@]}"; do poll "$side" "$run"; done
+  echo "  polling run $run of $runs done" >&2
+done
+"$bin/bench_tick" >"$results/tick" 2>/dev/null
+
+"$bin/bench_report" "$results"
+echo "Load average (1, 5, 15 min) before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)."
+
+if ((callgrind)); then
+  echo
+  echo "Instructions per tick (callgrind, inside TForm1::TempoTimer):"
+  for kind in nochange change; do
+    out="$runtime/callgrind.$kind"
+    QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" \
+      --toggle-collect='TForm1::TempoTimer(QObject*)' \
+      "$bin/bench_tick" --only "$kind" --ticks 2000 >/dev/null 2>&1
+    total=$(grep -m1 '^summary:' "$out" | awk '{print $2}')
+    echo "- $kind: $((total / 2100)) instructions per tick (2100 ticks)"
+  done
+fi
