@@ -6,12 +6,11 @@
 // figures and quits.
 #include "app/form1.h"
 #include "measure.h"
+#include "platform/screen.h"
 #include "timing_board.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -72,11 +71,7 @@ int main(int argc, char* argv[])
     SetPortIo(&board);
 
     TForm1 form;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
+    CentreOnScreen(form);
     form.show();
     form.activateWindow();
     form.ControladoraClick(form.Controladora);  // the polling on, as the button does

@@ -2,10 +2,9 @@
 #include "app/form1.h"
 #include "app/port_choice.h"
 #include "platform/message_box.h"
+#include "platform/screen.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -17,11 +16,7 @@ int main(int argc, char* argv[])
     SetPortIo(port.io.get());
 
     TForm1 form;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
-    }
+    CentreOnScreen(form);
     form.show();
     form.activateWindow();
     if (!port.refusal.isEmpty()) {
