@@ -13,18 +13,7 @@ callgrind=0
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev xvfb xauth)
 ((callgrind)) && packages+=(valgrind)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 [ -f build-bench/CMakeCache.txt ] || cmake -S bench -B build-bench -G Ninja >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
