@@ -1,0 +1,210 @@
+#include "x_display.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QThread>
+
+namespace {
+
+constexpr int kToolTimeoutMs = 60'000;
+
+// Environment of a client of `display`: no cookie from the user's own
+// session (the private server has none), no other windowing system.
+QProcessEnvironment ClientEnvironment(const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/dev/null"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+QList<unsigned long> ParseWindowIds(const QByteArray& text)
+{
+    QList<unsigned long> ids;
+    for (const QByteArray& line : text.split('\n')) {
+        bool ok = false;
+        const unsigned long id = line.trimmed().toULong(&ok, 0);
+        if (ok) ids.append(id);
+    }
+    return ids;
+}
+
+void Stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(10'000)) {
+        process.kill();
+        process.waitForFinished(10'000);
+    }
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds patience)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (condition()) return true;
+        if (clock.elapsed() > patience.count()) return false;
+        QThread::msleep(50);
+    }
+}
+
+XDisplay::XDisplay(const QString& logFile)
+    : logFile_(logFile)
+{
+    // Only the display number is read from the server; its messages (the
+    // keymap compiler's warnings among them) go to a file, so no pipe fills.
+    server_.setStandardErrorFile(logFile);
+    // -displayfd: the server picks a free display number and writes it on
+    // its standard output once it accepts clients.
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp")});
+    if (!server_.waitForStarted(kToolTimeoutMs)) return;
+    QByteArray number;
+    WaitUntil([&] {
+        server_.waitForReadyRead(200);
+        number += server_.readAllStandardOutput();
+        return number.contains('\n') || server_.state() != QProcess::Running;
+    });
+    bool ok = false;
+    const int display = number.trimmed().toInt(&ok);
+    if (!ok) return;
+    name_ = QStringLiteral(":%1").arg(display);
+
+    // The root window, to tell it from the top-level windows.
+    const ToolResult root = Run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--maxdepth"),
+                                 QStringLiteral("0"), QStringLiteral("--name"), QString()});
+    const QList<unsigned long> ids = ParseWindowIds(root.out);
+    if (ids.size() == 1) root_ = ids.front();
+}
+
+XDisplay::~XDisplay() { Stop(server_); }
+
+QString XDisplay::Log() const
+{
+    return server_.error() == QProcess::FailedToStart ? server_.errorString() : ReadText(logFile_);
+}
+
+ToolResult XDisplay::Run(const QString& program, const QStringList& arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(ClientEnvironment(name_));
+    tool.start(program, arguments);
+    ToolResult result;
+    if (!tool.waitForStarted(kToolTimeoutMs) || !tool.waitForFinished(kToolTimeoutMs)) {
+        Stop(tool);
+        result.err = tool.errorString().toLocal8Bit();
+        return result;
+    }
+    result.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    result.out = tool.readAllStandardOutput();
+    result.err = tool.readAllStandardError();
+    return result;
+}
+
+QList<unsigned long> XDisplay::VisibleTopLevels() const
+{
+    const ToolResult found = Run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--maxdepth"),
+                                  QStringLiteral("1"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QString()});
+    QList<unsigned long> ids = ParseWindowIds(found.out);
+    ids.removeAll(root_);
+    return ids;
+}
+
+QString XDisplay::WindowName(unsigned long window) const
+{
+    const ToolResult named = Run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("getwindowname"), QString::number(window)});
+    return QString::fromUtf8(named.out).trimmed();
+}
+
+bool XDisplay::Click(unsigned long window, QPoint point) const
+{
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                QString::number(window), QString::number(point.x()), QString::number(point.y()),
+                QStringLiteral("click"), QStringLiteral("1")})
+               .exitCode == 0;
+}
+
+bool XDisplay::ParkPointer() const
+{
+    // The screen's bottom right corner, outside the centred window.
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1023"),
+                QStringLiteral("767")})
+               .exitCode == 0;
+}
+
+std::optional<QImage> XDisplay::Shot(unsigned long window, const QString& file) const
+{
+    const ToolResult grabbed = Run(QStringLiteral("import"),
+                                   {QStringLiteral("-silent"), QStringLiteral("-window"),
+                                    QString::number(window), QStringLiteral("png:") + file});
+    if (grabbed.exitCode != 0) return std::nullopt;
+    QImage image(file);
+    if (image.isNull()) return std::nullopt;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
+                               const QString& workingDir, const QString& logFile)
+    : display_(display), logFile_(logFile)
+{
+    QProcessEnvironment env = ClientEnvironment(display.Name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setStandardOutputFile(logFile);
+    // Started from another folder than its own: it must still find its strips.
+    process_.setWorkingDirectory(workingDir);
+    process_.start(program, {});
+    process_.waitForStarted(kToolTimeoutMs);
+}
+
+RunningProgram::~RunningProgram() { Stop(process_); }
+
+unsigned long RunningProgram::WaitForWindow(const QString& caption) const
+{
+    unsigned long window = 0;
+    WaitUntil([&] {
+        if (!IsRunning()) return true;
+        const ToolResult found = display_.Run(
+            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), '^' + caption + '$'});
+        const QList<unsigned long> ids = ParseWindowIds(found.out);
+        if (ids.size() == 1) window = ids.front();
+        return window != 0;
+    });
+    return window;
+}
+
+QString RunningProgram::Output() const { return ReadText(logFile_); }
+
+int BrightGreenPixels(const QImage& image, QRect area)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() >= 150 && c.green() - c.red() >= 80 && c.green() - c.blue() >= 80) ++count;
+        }
+    }
+    return count;
+}

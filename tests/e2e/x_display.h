@@ -1,0 +1,85 @@
+// A private X server (Xvfb) with the built program in it, driven through the
+// X tools a user's session would see: xdotool for input, import for pictures.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Upper bound for every wait: generous, since the machine may be loaded.
+inline constexpr std::chrono::seconds kPatience{60};
+
+// Polls `condition` until it holds or `patience` runs out; true when it held.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds patience = kPatience);
+
+struct ToolResult {
+    int exitCode = -1;  // -1: did not start or did not finish
+    QByteArray out;
+    QByteArray err;
+};
+
+class XDisplay {
+public:
+    // Starts Xvfb on a free display number; its messages go to `logFile`.
+    explicit XDisplay(const QString& logFile);
+    ~XDisplay();  // stops it
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    bool IsUp() const { return !name_.isEmpty(); }
+    QString Name() const { return name_; }  // ":3"
+    QString Log() const;  // what the server has said so far
+
+    // Runs an X client on this display and waits for it to finish.
+    ToolResult Run(const QString& program, const QStringList& arguments) const;
+
+    // Top-level windows that are mapped (the root window left out).
+    QList<unsigned long> VisibleTopLevels() const;
+    QString WindowName(unsigned long window) const;
+
+    // Real input: the pointer moved to a point of the window, button 1 clicked.
+    bool Click(unsigned long window, QPoint point) const;
+    // Moves the pointer off every window, so no hover or tooltip shows.
+    bool ParkPointer() const;
+
+    // The window's picture as the screen shows it, also saved as `file`.
+    std::optional<QImage> Shot(unsigned long window, const QString& file) const;
+
+private:
+    QProcess server_;
+    QString name_;
+    QString logFile_;
+    unsigned long root_ = 0;
+};
+
+// The program under test, started on a display, stopped at the end.
+class RunningProgram {
+public:
+    // Starts `program` in `workingDir`; what it prints goes to `logFile`.
+    RunningProgram(const XDisplay& display, const QString& program, const QString& workingDir,
+                   const QString& logFile);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool IsRunning() const { return process_.state() == QProcess::Running; }
+    // Waits for the program's visible window named `caption`; 0 when none came.
+    unsigned long WaitForWindow(const QString& caption) const;
+    QString Output() const;  // what it has printed so far
+
+private:
+    const XDisplay& display_;
+    QProcess process_;
+    QString logFile_;
+};
+
+// Pixels of `image` inside `area` that are a lit lamp's bright green.
+int BrightGreenPixels(const QImage& image, QRect area);
