@@ -1,5 +1,7 @@
 #include "platform/help_viewer.h"
 
+#include "platform/screen.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,6 +29,7 @@ void HelpViewer::ShowContents(const QString& path)
                                "ayuda <tt>%1</tt>.</p>")
                     .arg(path.toHtmlEscaped()));
     }
+    if (!isVisible()) CentreOnScreen(*this);
     show();
     raise();
     activateWindow();
