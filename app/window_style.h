@@ -19,7 +19,6 @@ inline const QColor kWhite{255, 255, 255};
 inline const QColor kHotPink{255, 0, 128};
 // The face of buttons and pages; the window's pictures are drawn on it.
 inline const QColor kBtnFace{192, 192, 192};
-inline const QColor kLavender{230, 230, 250};
 
 // A font by the design's family name ("Arial", "Arial Black", "Times New
 // Roman", "MS Sans Serif", "System") and character height in pixels (at 96
