@@ -201,7 +201,10 @@ TEST_F(WindowTest, PressingP2RunsTheStairLiftDownToItsEnd)
     int shots = 0;
     const QImage end = ShotWhen(QStringLiteral("p2_running"), [&](const QImage& shot) {
         const int frame = frameOf(shot);
-        if (frame != 0 && (framesSeen.empty() || framesSeen.back() != frame)) {
+        // The run's last tick draws the wrapped frame 1 and at once the end
+        // frame over it; a screenshot may fall between the two.
+        const bool wrapFlash = frame == 1 && !framesSeen.empty() && framesSeen.back() > 1;
+        if (frame != 0 && !wrapFlash && (framesSeen.empty() || framesSeen.back() != frame)) {
             framesSeen.push_back(frame);
             shot.save(shots_ + QStringLiteral("/p2_frame_%1.png").arg(frame, 2, 10, QChar('0')));
         }
