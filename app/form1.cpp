@@ -67,9 +67,8 @@ void TForm1::WireHandlers()
 {
     connect(JLabel1, &TJLabel::OnClick, this, &TForm1::JLabel1Click);
     connect(JLabel2, &TJLabel::OnClick, this, &TForm1::JLabel2Click);
-    connect(JLabel3, &TJLabel::OnMouseDown, this, [this](QObject* sender, Qt::MouseButton) {
-        JLabel3MouseDown(sender);
-    });
+    connect(JLabel3, &TJLabel::OnMouseDown, this,
+            [this](QObject* sender, Qt::MouseButton) { JLabel3MouseDown(sender); });
     connect(JLabel4, &TJLabel::OnClick, this, &TForm1::JLabel4Click);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(Controladora, &QPushButton::clicked, this, [this] { ControladoraClick(Controladora); });
@@ -155,8 +154,8 @@ void TForm1::TempoTimer(QObject*)
 
     const std::uint8_t m = ControllerState.RawStatus;
     SetCaption(Label18, QString::number(m));
-    SetCaption(Label19, ControllerState.P1Latched ? QStringLiteral("P1=true")
-                                               : QStringLiteral("P1=false"));
+    SetCaption(Label19,
+               ControllerState.P1Latched ? QStringLiteral("P1=true") : QStringLiteral("P1=false"));
     StatusIn3->SetChecked(BitIsSet(m, 3));
     StatusIn4->SetChecked(BitIsSet(m, 4));
     StatusIn5->SetChecked(BitIsSet(m, 5));
@@ -197,9 +196,9 @@ void TForm1::JCheck0Click(QObject*)
     SetCaption(S3, Bit(s, 3));
 
     // 5. The data byte.
-    const std::uint8_t d = SimulatedData({JCheck0->Checked(), JCheck1->Checked(), JCheck2->Checked(),
-                                          JCheck3->Checked(), JCheck4->Checked(), JCheck5->Checked(),
-                                          JCheck6->Checked(), JCheck7->Checked()});
+    const std::uint8_t d = SimulatedData(
+        {JCheck0->Checked(), JCheck1->Checked(), JCheck2->Checked(), JCheck3->Checked(),
+         JCheck4->Checked(), JCheck5->Checked(), JCheck6->Checked(), JCheck7->Checked()});
     Edit1->setText(QString::number(d));
 
     // 6. Latches, the real port and the pushbutton panel.
@@ -255,8 +254,8 @@ void TForm1::Disp1Click(QObject*)
     for (std::size_t i = 0; i < kDevices.size(); ++i) {
         if (!buttons[i]->isChecked()) continue;
         const DeviceChoice& device = kDevices[i];
-        if (auto failure = LoadStripFile(QString::fromLatin1(device.stripFile),
-                                         PlayFrame1->ImagenBMP())) {
+        if (auto failure =
+                LoadStripFile(QString::fromLatin1(device.stripFile), PlayFrame1->ImagenBMP())) {
             ShowMessage(*failure);
             return;
         }

@@ -42,10 +42,22 @@ public:
     QRadioButton* Disp3;
 
     // The data byte.
-    TJCheck* JCheck7; TJCheck* JCheck6; TJCheck* JCheck5; TJCheck* JCheck4;
-    TJCheck* JCheck3; TJCheck* JCheck2; TJCheck* JCheck1; TJCheck* JCheck0;
-    QLabel* b7; QLabel* b6; QLabel* b5; QLabel* b4;
-    QLabel* b3; QLabel* b2; QLabel* b1; QLabel* b0;
+    TJCheck* JCheck7;
+    TJCheck* JCheck6;
+    TJCheck* JCheck5;
+    TJCheck* JCheck4;
+    TJCheck* JCheck3;
+    TJCheck* JCheck2;
+    TJCheck* JCheck1;
+    TJCheck* JCheck0;
+    QLabel* b7;
+    QLabel* b6;
+    QLabel* b5;
+    QLabel* b4;
+    QLabel* b3;
+    QLabel* b2;
+    QLabel* b1;
+    QLabel* b0;
     QLabel* hb;
     QLabel* lb;
     QLabel* Label2;
@@ -56,10 +68,23 @@ public:
     SpinButton* SpinButton1;
 
     // The status byte.
-    QLabel* Label6; QLabel* Label1; QLabel* Label4; QLabel* Label7;
-    TJCheck* JCheckS7; TJCheck* JCheckS6; TJCheck* JCheckS5; TJCheck* JCheckS4; TJCheck* JCheckS3;
-    QLabel* S7; QLabel* S6; QLabel* S5; QLabel* S4; QLabel* S3;
-    QLabel* Label8; QLabel* Label9; QLabel* Label10;
+    QLabel* Label6;
+    QLabel* Label1;
+    QLabel* Label4;
+    QLabel* Label7;
+    TJCheck* JCheckS7;
+    TJCheck* JCheckS6;
+    TJCheck* JCheckS5;
+    TJCheck* JCheckS4;
+    TJCheck* JCheckS3;
+    QLabel* S7;
+    QLabel* S6;
+    QLabel* S5;
+    QLabel* S4;
+    QLabel* S3;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
     QLineEdit* Edit2;
     TPlayFrame* Digit2;
     TPlayFrame* Digit;
@@ -76,7 +101,10 @@ public:
     AnimatedPicture* motor2;
 
     // Command labels and the labels the polling writes.
-    TJLabel* JLabel4; TJLabel* JLabel3; TJLabel* JLabel2; TJLabel* JLabel1;
+    TJLabel* JLabel4;
+    TJLabel* JLabel3;
+    TJLabel* JLabel2;
+    TJLabel* JLabel1;
     QLabel* Label15;
     QLabel* Label18;
     QLabel* Label19;
@@ -92,9 +120,18 @@ public:
     QPushButton* Controladora;
     QPushButton* BitBtn1;
     TJCheck* BotonActivar;
-    TJCheck* DataOut7; TJCheck* DataOut6; TJCheck* DataOut5; TJCheck* DataOut4;
-    TJCheck* DataOut3; TJCheck* DataOut2; TJCheck* DataOut1; TJCheck* DataOut0;
-    TJCheck* StatusIn7; TJCheck* StatusIn6; TJCheck* StatusIn5; TJCheck* StatusIn4;
+    TJCheck* DataOut7;
+    TJCheck* DataOut6;
+    TJCheck* DataOut5;
+    TJCheck* DataOut4;
+    TJCheck* DataOut3;
+    TJCheck* DataOut2;
+    TJCheck* DataOut1;
+    TJCheck* DataOut0;
+    TJCheck* StatusIn7;
+    TJCheck* StatusIn6;
+    TJCheck* StatusIn5;
+    TJCheck* StatusIn4;
     TJCheck* StatusIn3;
 
     // Handlers, named after the control and the event.

@@ -187,7 +187,8 @@ void TForm1::CreateControls()
                         kPurple, Back::Transparent);
     TabbedNotebook1 = Named(new TabbedNotebook(this), "TabbedNotebook1", {11, 45, 686, 452});
     TabbedNotebook1->Tabs()->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 13));
-    QWidget* sim = TabbedNotebook1->AddPage(QStringLiteral("Simulador"), QStringLiteral("Simulador"));
+    QWidget* sim =
+        TabbedNotebook1->AddPage(QStringLiteral("Simulador"), QStringLiteral("Simulador"));
     QWidget* real = TabbedNotebook1->AddPage(QStringLiteral("Controladora motor"),
                                              QStringLiteral("Controladora motor"));
     Tempo = new QTimer(this);
@@ -256,12 +257,13 @@ void TForm1::CreateControls()
     Label7 = MakeLabel(sim, "Label7", {128, 262}, QStringLiteral("S2"), signalTitle, kMaroon);
     JCheckS7 = MakeLamp(sim, "JCheckS7", {24, 282, 20, 16}, lampOn, lampOff);
     JCheckS6 = MakeLamp(sim, "JCheckS6", {50, 282, 20, 16}, lampOn, lampOff);
-    JCheckS5 = MakeLamp(sim, "JCheckS5", {76, 279, 25, 19}, lampOn, lampOff, 18, 1, bvRaised,
-                        QString());
-    JCheckS4 = MakeLamp(sim, "JCheckS4", {101, 278, 24, 21}, lampOn, lampOff, 18, 1, bvRaised,
-                        QString());
+    JCheckS5 =
+        MakeLamp(sim, "JCheckS5", {76, 279, 25, 19}, lampOn, lampOff, 18, 1, bvRaised, QString());
+    JCheckS4 =
+        MakeLamp(sim, "JCheckS4", {101, 278, 24, 21}, lampOn, lampOff, 18, 1, bvRaised, QString());
     JCheckS3 = MakeLamp(sim, "JCheckS3", {127, 282, 20, 16}, lampOn, lampOff);
-    for (auto [button, hint] : {std::pair{JCheckS5, "Pulsador P1"}, std::pair{JCheckS4, "Pulsador P2"}}) {
+    for (auto [button, hint] :
+         {std::pair{JCheckS5, "Pulsador P1"}, std::pair{JCheckS4, "Pulsador P2"}}) {
         button->setCursor(Qt::CrossCursor);
         button->setToolTip(QString::fromUtf8(hint));
     }
@@ -315,13 +317,14 @@ void TForm1::CreateControls()
     Label18->hide();
     Label19->hide();
 
-    Stack({Bevel1, b7, b6, b5, b4, b3, b2, b1, b0, hb, lb, Label2, Label3, DAta1, Data0, Label6,
-           Label1, Label4, Label7, S7, S6, S5, S4, S3, Label8, Label9, Label10, Label5, Image2,
-           Image3, botonera, botonp1, botonp2, botonp0, MOTOR, motor2, JLabel4, JLabel3, JLabel2,
-           JLabel1, Label15, Label18, Label19},
-          {PlayFrame1, Disp1, Disp2, Disp3, JCheck7, JCheck6, JCheck5, JCheck4, JCheck3, JCheck2,
-           JCheck1, JCheck0, Edit1, SpinButton1, JCheckS7, JCheckS6, JCheckS5, JCheckS4, JCheckS3,
-           Edit2, Digit2, Digit});
+    Stack({Bevel1,  b7,      b6,      b5,       b4,      b3,      b2,      b1,     b0,
+           hb,      lb,      Label2,  Label3,   DAta1,   Data0,   Label6,  Label1, Label4,
+           Label7,  S7,      S6,      S5,       S4,      S3,      Label8,  Label9, Label10,
+           Label5,  Image2,  Image3,  botonera, botonp1, botonp2, botonp0, MOTOR,  motor2,
+           JLabel4, JLabel3, JLabel2, JLabel1,  Label15, Label18, Label19},
+          {PlayFrame1, Disp1,    Disp2,    Disp3,   JCheck7, JCheck6,     JCheck5,  JCheck4,
+           JCheck3,    JCheck2,  JCheck1,  JCheck0, Edit1,   SpinButton1, JCheckS7, JCheckS6,
+           JCheckS5,   JCheckS4, JCheckS3, Edit2,   Digit2,  Digit});
 
     // Page "Controladora motor".
     Image1 = MakePicture(real, "Image1", {336, -4, 342, 272}, Asset("board_wiring.bmp"), true);
@@ -332,9 +335,9 @@ void TForm1::CreateControls()
     Label17 = MakeLabel(real, "Label17", {519, 253}, QStringLiteral("Conector dispositivo"), plain,
                         kBlack);
     Image5 = MakePicture(real, "Image5", {48, 22, 200, 166}, Asset("block_diagram.bmp"), true);
-    DataPort = MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
-                         PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime,
-                         Back::Transparent);
+    DataPort =
+        MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
+                  PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime, Back::Transparent);
     Controladora = Named(new QPushButton(QStringLiteral(" &Activar/Desactivar "), real),
                          "Controladora", {450, 328, 141, 65});
     BitBtn1 = Named(new QPushButton(QStringLiteral("&Información"), real), "BitBtn1",
@@ -366,7 +369,8 @@ void TForm1::CreateControls()
     TJCheck** statusLamps[] = {&StatusIn7, &StatusIn6, &StatusIn5, &StatusIn4, &StatusIn3};
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = "StatusIn" + QByteArray::number(7 - i);
-        *statusLamps[i] = MakeLamp(real, name.constData(), {statusX[i], 376, 20, 17}, lampOn, lampOff);
+        *statusLamps[i] =
+            MakeLamp(real, name.constData(), {statusX[i], 376, 20, 17}, lampOn, lampOff);
     }
 
     Stack({Image1, Image4, StatusPort, Label16, Label17, Image5, DataPort},

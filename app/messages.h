@@ -5,8 +5,8 @@
 
 #include <QString>
 
-QString InformationMessage();   // BitBtn1
-QString PushbuttonsMessage();   // JLabel2, " P1 y P2 "
-QString EndSwitchesMessage();   // JLabel3, " S1 y S2 "
-QString PushbuttonsHint();      // hint of JLabel2
-QString EndSwitchesHint();      // hint of JLabel3
+QString InformationMessage();  // BitBtn1
+QString PushbuttonsMessage();  // JLabel2, " P1 y P2 "
+QString EndSwitchesMessage();  // JLabel3, " S1 y S2 "
+QString PushbuttonsHint();     // hint of JLabel2
+QString EndSwitchesHint();     // hint of JLabel3

@@ -18,34 +18,37 @@ QString PortRefusalMessage(const PortOpenResult& result)
     const QString tail = QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
     switch (result.refusal) {
     case PortRefusal::None:
-    case PortRefusal::Absent:
-        return QString();
+    case PortRefusal::Absent: return QString();
     case PortRefusal::PermissionDenied: {
-        const QString group = result.group.empty() ? QStringLiteral("lp")
-                                                   : QString::fromStdString(result.group);
-        return head + QStringLiteral("permiso denegado.\r"
-                                     "Para usar la controladora, su usuario debe pertenecer al "
-                                     "grupo «%1», dueño del dispositivo:\r"
-                                     "    sudo adduser $USER %1\r"
-                                     "y después volver a iniciar la sesión.")
-                          .arg(group) +
+        const QString group =
+            result.group.empty() ? QStringLiteral("lp") : QString::fromStdString(result.group);
+        return head +
+               QStringLiteral("permiso denegado.\r"
+                              "Para usar la controladora, su usuario debe pertenecer al "
+                              "grupo «%1», dueño del dispositivo:\r"
+                              "    sudo adduser $USER %1\r"
+                              "y después volver a iniciar la sesión.")
+                   .arg(group) +
                tail;
     }
     case PortRefusal::NoPortBehind:
-        return head + QStringLiteral("no hay ningún puerto detrás del dispositivo.\r"
-                                     "Cargue los módulos del puerto paralelo:\r"
-                                     "    sudo modprobe parport_pc ppdev") +
+        return head +
+               QStringLiteral("no hay ningún puerto detrás del dispositivo.\r"
+                              "Cargue los módulos del puerto paralelo:\r"
+                              "    sudo modprobe parport_pc ppdev") +
                tail;
     case PortRefusal::HeldByOtherDriver:
-        return head + QStringLiteral("otro controlador ocupa el puerto (normalmente el de la "
-                                     "impresora, el módulo «lp»).\r"
-                                     "Descárguelo con:\r"
-                                     "    sudo modprobe -r lp") +
+        return head +
+               QStringLiteral("otro controlador ocupa el puerto (normalmente el de la "
+                              "impresora, el módulo «lp»).\r"
+                              "Descárguelo con:\r"
+                              "    sudo modprobe -r lp") +
                tail;
     case PortRefusal::OtherError:
-        return head + QStringLiteral("error en %1: %2.")
-                          .arg(QString::fromStdString(result.failedCall),
-                               QString::fromLocal8Bit(std::strerror(result.error))) +
+        return head +
+               QStringLiteral("error en %1: %2.")
+                   .arg(QString::fromStdString(result.failedCall),
+                        QString::fromLocal8Bit(std::strerror(result.error))) +
                tail;
     }
     return QString();

@@ -22,8 +22,8 @@ QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
     font.setPixelSize(pixels);
     // "Arial Black" is the heaviest weight of its family.
     font.setWeight(family == QLatin1String("Arial Black") ? QFont::Black
-                   : bold                                  ? QFont::Bold
-                                                           : QFont::Normal);
+                   : bold                                 ? QFont::Bold
+                                                          : QFont::Normal);
     font.setItalic(italic);
     return font;
 }

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <numeric>
-
 #include <sys/resource.h>
 
 namespace bench {
@@ -62,7 +61,8 @@ Summary Summarize(std::vector<double> values)
     s.median = at(0.5);
     s.p99 = at(0.99);
     s.max = values.back();
-    s.mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    s.mean =
+        std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
     return s;
 }
 
@@ -86,20 +86,21 @@ void MeasurePolling(TickLog& ticks, int warmupMs, int seconds, std::function<voi
     });
     QTimer::singleShot(warmupMs + seconds * 1000, Qt::PreciseTimer,
                        [&ticks, cpuStart, wallStart, done = std::move(done)] {
-        const double cpuMs = static_cast<double>(ProcessCpuNs() - *cpuStart) / 1e6;
-        const double wallMs = static_cast<double>(NowNs() - *wallStart) / 1e6;
-        ticks.Stop();
-        const std::vector<double> periods = ticks.PeriodsMs();
-        const Summary s = Summarize(periods);
-        Print("cpu_ms", cpuMs);
-        Print("wall_ms", wallMs);
-        Print("ticks", static_cast<double>(periods.size() + 1));
-        Print("period_median_ms", s.median);
-        Print("period_p99_ms", s.p99);
-        Print("period_max_ms", s.max);
-        Print("peak_kb", static_cast<double>(PeakMemoryKb()));
-        done();
-    });
+                           const double cpuMs =
+                               static_cast<double>(ProcessCpuNs() - *cpuStart) / 1e6;
+                           const double wallMs = static_cast<double>(NowNs() - *wallStart) / 1e6;
+                           ticks.Stop();
+                           const std::vector<double> periods = ticks.PeriodsMs();
+                           const Summary s = Summarize(periods);
+                           Print("cpu_ms", cpuMs);
+                           Print("wall_ms", wallMs);
+                           Print("ticks", static_cast<double>(periods.size() + 1));
+                           Print("period_median_ms", s.median);
+                           Print("period_p99_ms", s.p99);
+                           Print("period_max_ms", s.max);
+                           Print("peak_kb", static_cast<double>(PeakMemoryKb()));
+                           done();
+                       });
 }
 
 int MeasureSeconds(int argc, char* argv[])

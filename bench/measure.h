@@ -34,7 +34,11 @@ public:
     {
         if (recording_ && times_.size() < times_.capacity()) times_.push_back(ns);
     }
-    void Start() { times_.clear(); recording_ = true; }
+    void Start()
+    {
+        times_.clear();
+        recording_ = true;
+    }
     void Stop() { recording_ = false; }
     std::vector<double> PeriodsMs() const;
 

@@ -54,8 +54,8 @@ std::string Fmt(const char* format, double value)
 void Row(const std::string& figure, const std::string& program, const std::string& floor,
          const std::string& ratio, const std::string& target, bool met)
 {
-    std::printf("| %s | %s | %s | %s | %s | %s |\n", figure.c_str(), program.c_str(),
-                floor.c_str(), ratio.c_str(), target.c_str(), met ? "yes" : "**no**");
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", figure.c_str(), program.c_str(), floor.c_str(),
+                ratio.c_str(), target.c_str(), met ? "yes" : "**no**");
 }
 
 }  // namespace
@@ -70,7 +70,10 @@ int main(int argc, char* argv[])
     int runs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("program.", 0) == 0) { ReadInto(entry.path(), program); ++runs; }
+        if (name.rfind("program.", 0) == 0) {
+            ReadInto(entry.path(), program);
+            ++runs;
+        }
         if (name.rfind("floor.", 0) == 0) ReadInto(entry.path(), floor);
         if (name.rfind("label.", 0) == 0) ReadInto(entry.path(), label);
         if (name == "tick") ReadInto(entry.path(), tick);
@@ -94,7 +97,8 @@ int main(int argc, char* argv[])
         Fmt("%.1f ms", cpuF), Fmt("%.2fx", cpuP / cpuF), "at most 1.5x the floor's timer alone",
         cpuP <= 1.5 * cpuF);
 
-    const double medP = Median(program, "period_median_ms"), medF = Median(floor, "period_median_ms");
+    const double medP = Median(program, "period_median_ms"),
+                 medF = Median(floor, "period_median_ms");
     // QTimer intervals and the event loop's poll timeouts are whole
     // milliseconds, so 10 ms is met when the median rounds to 10 ms.
     Row("tick period, median", Fmt("%.3f ms", medP), Fmt("%.3f ms", medF), "",
@@ -102,9 +106,11 @@ int main(int argc, char* argv[])
 
     const double p99P = Median(program, "period_p99_ms"), p99F = Median(floor, "period_p99_ms");
     Row("tick period, 99th percentile", Fmt("%.3f ms", p99P), Fmt("%.3f ms", p99F),
-        Fmt("%+.3f ms", p99P - p99F), "within 0.5 ms of the floor's", std::fabs(p99P - p99F) <= 0.5);
+        Fmt("%+.3f ms", p99P - p99F), "within 0.5 ms of the floor's",
+        std::fabs(p99P - p99F) <= 0.5);
 
-    Row("tick period, maximum (median of the runs' maxima)", Fmt("%.3f ms", Median(program, "period_max_ms")),
+    Row("tick period, maximum (median of the runs' maxima)",
+        Fmt("%.3f ms", Median(program, "period_max_ms")),
         Fmt("%.3f ms", Median(floor, "period_max_ms")), "", "report", true);
 
     const double reads = Max(program, "reaction_max_reads");
@@ -116,12 +122,15 @@ int main(int argc, char* argv[])
         Fmt("one tick = %.3f ms", medF), "", "at most one tick", reads <= 1 && missed == 0);
 
     const double idle = Median(tick, "nochange_median_ns");
-    Row("cost of one tick that sees no change", Fmt("median %.0f ns, ", idle) +
-        Fmt("mean %.0f ns, ", Median(tick, "nochange_mean_ns")) +
-        Fmt("p99 %.0f ns", Median(tick, "nochange_p99_ns")), "", "", "under 20 us", idle < 20000);
-    Row("cost of one tick that sees a change", Fmt("median %.0f ns, ", Median(tick, "change_median_ns")) +
-        Fmt("mean %.0f ns, ", Median(tick, "change_mean_ns")) +
-        Fmt("p99 %.0f ns", Median(tick, "change_p99_ns")), "", "", "report", true);
+    Row("cost of one tick that sees no change",
+        Fmt("median %.0f ns, ", idle) + Fmt("mean %.0f ns, ", Median(tick, "nochange_mean_ns")) +
+            Fmt("p99 %.0f ns", Median(tick, "nochange_p99_ns")),
+        "", "", "under 20 us", idle < 20000);
+    Row("cost of one tick that sees a change",
+        Fmt("median %.0f ns, ", Median(tick, "change_median_ns")) +
+            Fmt("mean %.0f ns, ", Median(tick, "change_mean_ns")) +
+            Fmt("p99 %.0f ns", Median(tick, "change_p99_ns")),
+        "", "", "report", true);
 
     const double memP = Median(program, "peak_kb"), memF = Median(floor, "peak_kb");
     Row("peak memory (VmHWM at the end of the CPU run)", Fmt("%.1f MB", memP / 1024),

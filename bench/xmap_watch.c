@@ -4,10 +4,9 @@
  * MapNotify of its first window as "startup_ms=...", and the CPU time the
  * program used up to then as "startup_cpu_ms=...". The program is then
  * killed. Usage: bench_xmap PROGRAM [ARGS...] */
-#define _DEFAULT_SOURCE  /* wait4 */
+#define _DEFAULT_SOURCE /* wait4 */
 
 #include <X11/Xlib.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -37,7 +36,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     const int fd = ConnectionNumber(display);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);  /* the program gets no share of it */
+    fcntl(fd, F_SETFD, FD_CLOEXEC); /* the program gets no share of it */
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 

@@ -11,7 +11,7 @@
 namespace {
 // Bounds one input's work: a GIF with thousands of frames is cut short.
 constexpr int kMaxFrames = 64;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                     static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QImage bitmap;
     if (bitmap.loadFromData(bytes, "BMP")) {
         volatile QRgb sink = bitmap.pixel(bitmap.width() - 1, bitmap.height() - 1);

@@ -94,11 +94,11 @@ void MeasureTicks(const char* name, PortIo& io)
 
 int main()
 {
-    std::printf("%s present: %s\n", kParportDevice, ::access(kParportDevice, F_OK) == 0 ? "yes" : "no");
+    std::printf("%s present: %s\n", kParportDevice,
+                ::access(kParportDevice, F_OK) == 0 ? "yes" : "no");
     PortRefusal refusal = PortRefusal::None;
-    Print("PpdevPort::Open, real system calls, /dev/parport0", Measure(10000, [&] {
-              refusal = PpdevPort::Open(RealPpdevSystem()).refusal;
-          }));
+    Print("PpdevPort::Open, real system calls, /dev/parport0",
+          Measure(10000, [&] { refusal = PpdevPort::Open(RealPpdevSystem()).refusal; }));
     std::printf("  refusal: %d (1 = Absent)\n", static_cast<int>(refusal));
     Print("PpdevPort::Open, real system calls, /dev/null (no port)", Measure(10000, [&] {
               refusal = PpdevPort::Open(RealPpdevSystem(), "/dev/null").refusal;

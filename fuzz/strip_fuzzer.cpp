@@ -8,9 +8,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::optional<QImage> image =
-        DecodeStripBitmap(QByteArrayView(reinterpret_cast<const char*>(data),
-                                         static_cast<qsizetype>(size)));
+    const std::optional<QImage> image = DecodeStripBitmap(
+        QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (!image) return 0;
     // An accepted picture must be whole and within the bound: read its corners
     // so a short buffer shows under the address sanitizer.

@@ -9,7 +9,7 @@
 inline constexpr std::array<std::uint8_t, 6> kHexLetterCodes = {123, 238, 45, 118, 47, 43};
 
 struct NibbleOnDigit {
-    bool byValue;         // true: set Value to nibble, false: set ValueBinary to code
+    bool byValue;  // true: set Value to nibble, false: set ValueBinary to code
     std::uint8_t nibble;
     std::uint8_t code;
 };

@@ -12,11 +12,17 @@ PollDecision DecidePoll(std::uint8_t masked, std::uint8_t p1Latched, std::uint8_
     case 0x80:  // S1 alone: stop, unless the device is leaving it downwards
         if (!p2Latched) d = {true, true, 0, 0};
         break;
-    case 0x90: d.p2Latched = 1; break;                     // P2 while at S1
-    case 0x10: d.p2Latched = 1; d.p1Latched = 0; break;    // P2 alone
-    case 0x28: d.p1Latched = 1; break;                     // P1 while at S2
-    case 0x20: d.p1Latched = 1; d.p2Latched = 0; break;    // P1 alone
-    case 0x30: d.stop = true; break;                       // both pushbuttons
+    case 0x90: d.p2Latched = 1; break;  // P2 while at S1
+    case 0x10:
+        d.p2Latched = 1;
+        d.p1Latched = 0;
+        break;                          // P2 alone
+    case 0x28: d.p1Latched = 1; break;  // P1 while at S2
+    case 0x20:
+        d.p1Latched = 1;
+        d.p2Latched = 0;
+        break;                        // P1 alone
+    case 0x30: d.stop = true; break;  // both pushbuttons
     default: break;
     }
     return d;

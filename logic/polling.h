@@ -11,7 +11,7 @@ inline constexpr std::uint8_t kDecisionMask = 0xB8;  // S1, P1, P2, S2
 
 // The decision for one masked status byte M and the latches before it.
 struct PollDecision {
-    bool stop = false;           // write the stop command before the latched ones
+    bool stop = false;  // write the stop command before the latched ones
     bool settleAfterStop = false;
     std::uint8_t p1Latched = 0;
     std::uint8_t p2Latched = 0;

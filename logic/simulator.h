@@ -30,7 +30,7 @@ struct DeviceChoice {
     const char* stripFile;    // beside the program
     std::uint16_t blinkRate;  // ms per frame
     std::uint16_t frames;
-    bool pressesP1;           // pushbutton pressed on choice: P1, else P2
+    bool pressesP1;  // pushbutton pressed on choice: P1, else P2
 };
 
 inline constexpr std::array<DeviceChoice, 3> kDevices{{

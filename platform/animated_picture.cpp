@@ -17,29 +17,23 @@ void AnimatedPicture::SetFileName(const QString& fileName)
     movie_->stop();
     movie_->setFileName(fileName);
     movie_->jumpToFrame(0);  // the first frame shows from the start
-    if (animate_)
-        movie_->start();
+    if (animate_) movie_->start();
     updateGeometry();
     update();
 }
 
-QString AnimatedPicture::FileName() const
-{
-    return movie_->fileName();
-}
+QString AnimatedPicture::FileName() const { return movie_->fileName(); }
 
 void AnimatedPicture::SetStretch(bool stretch)
 {
-    if (stretch == stretch_)
-        return;
+    if (stretch == stretch_) return;
     stretch_ = stretch;
     update();
 }
 
 void AnimatedPicture::SetAnimate(bool animate)
 {
-    if (animate == animate_)
-        return;
+    if (animate == animate_) return;
     animate_ = animate;
     if (animate_) {
         if (movie_->state() == QMovie::Paused)
@@ -55,24 +49,14 @@ void AnimatedPicture::OnFinished()
 {
     // Loops whatever loop count the file gives; a missing or broken file
     // ends at once and must not restart itself forever.
-    if (animate_ && movie_->isValid() && movie_->frameCount() > 1)
-        movie_->start();
+    if (animate_ && movie_->isValid() && movie_->frameCount() > 1) movie_->start();
 }
 
-int AnimatedPicture::CurrentFrameNumber() const
-{
-    return movie_->currentFrameNumber();
-}
+int AnimatedPicture::CurrentFrameNumber() const { return movie_->currentFrameNumber(); }
 
-int AnimatedPicture::FrameCount() const
-{
-    return movie_->frameCount();
-}
+int AnimatedPicture::FrameCount() const { return movie_->frameCount(); }
 
-bool AnimatedPicture::JumpToNextFrame()
-{
-    return movie_->jumpToNextFrame();
-}
+bool AnimatedPicture::JumpToNextFrame() { return movie_->jumpToNextFrame(); }
 
 QSize AnimatedPicture::sizeHint() const
 {
@@ -83,8 +67,7 @@ QSize AnimatedPicture::sizeHint() const
 void AnimatedPicture::paintEvent(QPaintEvent*)
 {
     const QImage frame = movie_->currentImage();
-    if (frame.isNull())
-        return;
+    if (frame.isNull()) return;
     QPainter painter(this);
     if (stretch_)
         painter.drawImage(rect(), frame);

@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+
 #include "platform/screen.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ void ShowModalBox(const QString& text)
     box.setTextFormat(Qt::PlainText);
     // A carriage return alone separates the lines of our texts.
     QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);

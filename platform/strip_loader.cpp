@@ -21,10 +21,7 @@ constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiBitfields = 3;
 
 // Little-endian reads; the caller has checked that the bytes exist.
-std::uint16_t U16(const unsigned char* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::uint32_t U32(const unsigned char* p)
 {
@@ -50,8 +47,7 @@ struct Channel {
     // The channel's value scaled to 0..255.
     int Value(std::uint32_t pixel) const
     {
-        if (max == 0)
-            return 0;
+        if (max == 0) return 0;
         const std::uint64_t v = (pixel & mask) >> shift;
         return static_cast<int>((v * 255 + max / 2) / max);
     }
@@ -85,11 +81,9 @@ std::optional<std::array<Channel, 4>> DirectChannels(const unsigned char* data, 
         // The three masks follow a 40-byte header and sit inside a V4/V5
         // header at the same place; only V4/V5 carry an alpha mask.
         const std::int64_t at = kFileHeaderSize + kInfoHeaderSize;
-        if (at + 12 > size)
-            return std::nullopt;
+        if (at + 12 > size) return std::nullopt;
         masks = {U32(data + at), U32(data + at + 4), U32(data + at + 8), 0};
-        if (infoSize >= kV4HeaderSize)
-            masks[3] = U32(data + at + 12);
+        if (infoSize >= kV4HeaderSize) masks[3] = U32(data + at + 12);
     }
     const std::uint64_t pixelBits = (std::uint64_t{1} << bitCount) - 1;
     std::uint32_t seen = 0;
@@ -97,8 +91,7 @@ std::optional<std::array<Channel, 4>> DirectChannels(const unsigned char* data, 
     for (int i = 0; i < 4; ++i) {
         const Channel c(masks[i]);
         const bool optional = (i == 3);
-        if (c.mask == 0 && !optional)
-            return std::nullopt;
+        if (c.mask == 0 && !optional) return std::nullopt;
         if (!c.Contiguous() || (c.mask & ~pixelBits) != 0 || (c.mask & seen) != 0)
             return std::nullopt;
         seen |= c.mask;
@@ -111,16 +104,13 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::int64_t size = bytes.size();
-    if (size > kMaxStripFileBytes || size < kFileHeaderSize + 4)
-        return std::nullopt;
-    if (data[0] != 'B' || data[1] != 'M')
-        return std::nullopt;
+    if (size > kMaxStripFileBytes || size < kFileHeaderSize + 4) return std::nullopt;
+    if (data[0] != 'B' || data[1] != 'M') return std::nullopt;
 
     const std::int64_t infoSize = U32(data + 14);
     if (infoSize != kInfoHeaderSize && infoSize != kV4HeaderSize && infoSize != kV5HeaderSize)
         return std::nullopt;
-    if (kFileHeaderSize + infoSize > size)
-        return std::nullopt;
+    if (kFileHeaderSize + infoSize > size) return std::nullopt;
 
     Layout l;
     l.pixelOffset = U32(data + 10);
@@ -131,18 +121,15 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
     const std::uint32_t compression = U32(data + 30);
     const std::uint32_t colorsUsed = U32(data + 46);
 
-    if (width <= 0 || height == 0 || planes != 1)
-        return std::nullopt;
+    if (width <= 0 || height == 0 || planes != 1) return std::nullopt;
     l.width = width;
     l.topDown = height < 0;
     l.height = l.topDown ? -height : height;  // 64-bit, so INT32_MIN is safe
-    if (l.width * l.height > kMaxStripPixels)
-        return std::nullopt;
+    if (l.width * l.height > kMaxStripPixels) return std::nullopt;
 
     const bool indexed = l.bitCount == 1 || l.bitCount == 4 || l.bitCount == 8;
     const bool direct = l.bitCount == 16 || l.bitCount == 24 || l.bitCount == 32;
-    if (!indexed && !direct)
-        return std::nullopt;
+    if (!indexed && !direct) return std::nullopt;
     const bool bitfields = compression == kBiBitfields && l.bitCount != 24 && direct;
     if (compression != kBiRgb && !bitfields)
         return std::nullopt;  // RLE4, RLE8, JPEG, PNG and the rest
@@ -150,18 +137,15 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
     // What lies between the headers and the pixels: masks after a 40-byte
     // header, then the palette.
     std::int64_t tableStart = kFileHeaderSize + infoSize;
-    if (bitfields && infoSize == kInfoHeaderSize)
-        tableStart += 12;
+    if (bitfields && infoSize == kInfoHeaderSize) tableStart += 12;
     std::int64_t tableEnd = tableStart;
 
     if (indexed) {
         const std::int64_t maxColors = std::int64_t{1} << l.bitCount;
         const std::int64_t count = colorsUsed == 0 ? maxColors : colorsUsed;
-        if (count > maxColors)
-            return std::nullopt;
+        if (count > maxColors) return std::nullopt;
         tableEnd = tableStart + 4 * count;
-        if (tableEnd > l.pixelOffset || tableEnd > size)
-            return std::nullopt;
+        if (tableEnd > l.pixelOffset || tableEnd > size) return std::nullopt;
         l.palette.reserve(static_cast<std::size_t>(count));
         for (std::int64_t i = 0; i < count; ++i) {
             const unsigned char* q = data + tableStart + 4 * i;  // blue, green, red, unused
@@ -169,17 +153,14 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
         }
     } else {
         const auto channels = DirectChannels(data, size, infoSize, l.bitCount, compression);
-        if (!channels)
-            return std::nullopt;
+        if (!channels) return std::nullopt;
         l.channels = *channels;
         // A direct-colour file may carry an advisory palette; it is not used.
-        if (tableEnd > l.pixelOffset)
-            return std::nullopt;
+        if (tableEnd > l.pixelOffset) return std::nullopt;
     }
 
     l.stride = (l.width * l.bitCount + 31) / 32 * 4;
-    if (l.pixelOffset + l.stride * l.height > size)
-        return std::nullopt;
+    if (l.pixelOffset + l.stride * l.height > size) return std::nullopt;
     return l;
 }
 
@@ -188,20 +169,16 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
 int IndexAt(const unsigned char* row, std::int64_t x, int bitCount)
 {
     switch (bitCount) {
-    case 1:
-        return (row[x >> 3] >> (7 - (x & 7))) & 0x01;
-    case 4:
-        return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
-    default:
-        return row[x];
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 0x01;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F;
+    default: return row[x];
     }
 }
 
 std::optional<QImage> DecodeIndexed(const unsigned char* data, const Layout& l)
 {
     QImage image(static_cast<int>(l.width), static_cast<int>(l.height), QImage::Format_Indexed8);
-    if (image.isNull())
-        return std::nullopt;
+    if (image.isNull()) return std::nullopt;
     image.setColorTable(QList<QRgb>(l.palette.begin(), l.palette.end()));
     const auto colors = static_cast<int>(l.palette.size());
     for (std::int64_t r = 0; r < l.height; ++r) {
@@ -210,8 +187,7 @@ std::optional<QImage> DecodeIndexed(const unsigned char* data, const Layout& l)
         uchar* dst = image.scanLine(y);
         for (std::int64_t x = 0; x < l.width; ++x) {
             const int index = IndexAt(src, x, l.bitCount);
-            if (index >= colors)
-                return std::nullopt;  // past the palette's end: the file is broken
+            if (index >= colors) return std::nullopt;  // past the palette's end: the file is broken
             dst[x] = static_cast<uchar>(index);
         }
     }
@@ -224,8 +200,7 @@ std::optional<QImage> DecodeDirect(const unsigned char* data, const Layout& l)
     const bool hasAlpha = alpha.mask != 0;
     QImage image(static_cast<int>(l.width), static_cast<int>(l.height),
                  hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull())
-        return std::nullopt;
+    if (image.isNull()) return std::nullopt;
     const int bytesPerPixel = l.bitCount / 8;
     for (std::int64_t r = 0; r < l.height; ++r) {
         const unsigned char* src = data + l.pixelOffset + r * l.stride;
@@ -261,24 +236,19 @@ QString CannotOpenFileMessage(const QString& relativeName)
     return QStringLiteral("Cannot open file ") + relativeName;
 }
 
-QString BitmapNotValidMessage()
-{
-    return QStringLiteral("Bitmap image is not valid");
-}
+QString BitmapNotValidMessage() { return QStringLiteral("Bitmap image is not valid"); }
 
 std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes)
 {
     const auto layout = ValidateHeaders(bytes);
-    if (!layout)
-        return std::nullopt;
+    if (!layout) return std::nullopt;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     return layout->palette.empty() ? DecodeDirect(data, *layout) : DecodeIndexed(data, *layout);
 }
 
 QString ProgramFilePath(const QString& relativeName)
 {
-    if (!IsPlainFileName(relativeName))
-        return {};
+    if (!IsPlainFileName(relativeName)) return {};
     return QDir(QCoreApplication::applicationDirPath()).filePath(relativeName);
 }
 
@@ -287,21 +257,16 @@ std::optional<QString> LoadStripFile(const QString& relativeName, QImage& target
     const QString path = ProgramFilePath(relativeName);
     // Only a regular file is opened: a directory cannot be read, and a FIFO
     // or device would block or never end.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return CannotOpenFileMessage(relativeName);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return CannotOpenFileMessage(relativeName);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return CannotOpenFileMessage(relativeName);
-    if (file.size() > kMaxStripFileBytes)
-        return BitmapNotValidMessage();
+    if (!file.open(QIODevice::ReadOnly)) return CannotOpenFileMessage(relativeName);
+    if (file.size() > kMaxStripFileBytes) return BitmapNotValidMessage();
     // Read one byte past the bound, so a file that grew since size() was
     // asked is still caught without reading it whole.
     const QByteArray bytes = file.read(kMaxStripFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return CannotOpenFileMessage(relativeName);
+    if (file.error() != QFileDevice::NoError) return CannotOpenFileMessage(relativeName);
     auto image = DecodeStripBitmap(bytes);
-    if (!image)
-        return BitmapNotValidMessage();
+    if (!image) return BitmapNotValidMessage();
     target = std::move(*image);
     return std::nullopt;
 }

@@ -10,9 +10,9 @@ inline constexpr std::uint16_t kStatusRegister = 0x379;
 inline constexpr std::uint16_t kControlRegister = 0x37A;
 
 // The three motor commands, the only bytes ever written to the data register.
-inline constexpr std::uint8_t kMotorP1Byte = 0x0A;   // D1 and D3
-inline constexpr std::uint8_t kMotorP2Byte = 0x05;   // D0 and D2
-inline constexpr std::uint8_t kMotorStopByte = 0x0F; // D0..D3
+inline constexpr std::uint8_t kMotorP1Byte = 0x0A;    // D1 and D3
+inline constexpr std::uint8_t kMotorP2Byte = 0x05;    // D0 and D2
+inline constexpr std::uint8_t kMotorStopByte = 0x0F;  // D0..D3
 
 class PortIo {
 public:

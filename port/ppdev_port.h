@@ -34,9 +34,9 @@ class PpdevPort;
 struct PortOpenResult {
     std::unique_ptr<PpdevPort> port;  // set exactly when refusal is None
     PortRefusal refusal = PortRefusal::None;
-    int error = 0;            // errno of the failing call
-    std::string failedCall;   // "open", "PPEXCL" or "PPCLAIM"
-    std::string group;        // group owning the device, for PermissionDenied
+    int error = 0;           // errno of the failing call
+    std::string failedCall;  // "open", "PPEXCL" or "PPCLAIM"
+    std::string group;       // group owning the device, for PermissionDenied
 };
 
 inline constexpr const char* kParportDevice = "/dev/parport0";

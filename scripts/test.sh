@@ -6,6 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
+echo "== Format check (clang-format) =="
+"$root/scripts/check-format.sh"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)"
 

@@ -31,22 +31,19 @@ struct ShapeRow {
 
 // The eight shapes in bit order.
 constexpr std::array<ShapeRow, 8> kShapes = {{
-    {ShapeKind::Horizontal, Anchor::Zero, Anchor::Zero},                // top
-    {ShapeKind::Horizontal, Anchor::Zero, Anchor::MiddleLessT},         // middle
-    {ShapeKind::Horizontal, Anchor::Zero, Anchor::BottomLess2T},        // bottom
-    {ShapeKind::Vertical, Anchor::Zero, Anchor::Zero},                  // upper left
-    {ShapeKind::Vertical, Anchor::RightLess2T, Anchor::Zero},           // upper right
-    {ShapeKind::Vertical, Anchor::Zero, Anchor::MiddleLessT},           // lower left
-    {ShapeKind::Vertical, Anchor::RightLess2T, Anchor::MiddleLessT},    // lower right
-    {ShapeKind::Point, Anchor::Zero, Anchor::Zero},                     // point
+    {ShapeKind::Horizontal, Anchor::Zero, Anchor::Zero},              // top
+    {ShapeKind::Horizontal, Anchor::Zero, Anchor::MiddleLessT},       // middle
+    {ShapeKind::Horizontal, Anchor::Zero, Anchor::BottomLess2T},      // bottom
+    {ShapeKind::Vertical, Anchor::Zero, Anchor::Zero},                // upper left
+    {ShapeKind::Vertical, Anchor::RightLess2T, Anchor::Zero},         // upper right
+    {ShapeKind::Vertical, Anchor::Zero, Anchor::MiddleLessT},         // lower left
+    {ShapeKind::Vertical, Anchor::RightLess2T, Anchor::MiddleLessT},  // lower right
+    {ShapeKind::Point, Anchor::Zero, Anchor::Zero},                   // point
 }};
 
 }  // namespace
 
-std::uint8_t DigitPattern(int value)
-{
-    return kDigitPatterns.at(static_cast<std::size_t>(value));
-}
+std::uint8_t DigitPattern(int value) { return kDigitPatterns.at(static_cast<std::size_t>(value)); }
 
 std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int separation)
 {
@@ -71,9 +68,9 @@ std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int se
         const int b = at(kShapes[i].b);
         switch (kShapes[i].kind) {
         case ShapeKind::Horizontal:
-            shapes[i] << QPoint(S + T, b + T) << QPoint(2 * T + S, b)
-                      << QPoint(W1 - 2 * T - S, b) << QPoint(W1 - T - S, b + T)
-                      << QPoint(W1 - 2 * T - S, b + 2 * T) << QPoint(2 * T + S, b + 2 * T);
+            shapes[i] << QPoint(S + T, b + T) << QPoint(2 * T + S, b) << QPoint(W1 - 2 * T - S, b)
+                      << QPoint(W1 - T - S, b + T) << QPoint(W1 - 2 * T - S, b + 2 * T)
+                      << QPoint(2 * T + S, b + 2 * T);
             break;
         case ShapeKind::Vertical:
             shapes[i] << QPoint(e, b + 2 * T + S) << QPoint(e + T, b + T + S)
@@ -81,8 +78,7 @@ std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int se
                       << QPoint(e + T, b + M - S) << QPoint(e, b + M - T - S);
             break;
         case ShapeKind::Point:
-            shapes[i] << QPoint(W1, H1) << QPoint(W1 - 2 * T + S, H1)
-                      << QPoint(W1, H1 - 2 * T + S);
+            shapes[i] << QPoint(W1, H1) << QPoint(W1 - 2 * T + S, H1) << QPoint(W1, H1 - 2 * T + S);
             break;
         }
     }
@@ -100,8 +96,7 @@ TDigit::TDigit(QWidget* parent) : QWidget(parent)
 
 void TDigit::SetValue(int value)
 {
-    if (value == value_)
-        return;
+    if (value == value_) return;
     if (value < 0 || value > 9) {
         value_ = 0;
         emit OnOverflow(this);
@@ -117,40 +112,35 @@ void TDigit::SetValue(int value)
 // request a repaint (update).
 void TDigit::SetValueBinary(std::uint8_t code)
 {
-    if (code == valueBinary_)
-        return;
+    if (code == valueBinary_) return;
     valueBinary_ = code;
     repaint();
 }
 
 void TDigit::SetColorOn(const QColor& color)
 {
-    if (color == colorOn_)
-        return;
+    if (color == colorOn_) return;
     colorOn_ = color;
     repaint();
 }
 
 void TDigit::SetColorOff(const QColor& color)
 {
-    if (color == colorOff_)
-        return;
+    if (color == colorOff_) return;
     colorOff_ = color;
     repaint();
 }
 
 void TDigit::SetColor(const QColor& color)
 {
-    if (color == color_)
-        return;
+    if (color == color_) return;
     color_ = color;
     update();
 }
 
 void TDigit::SetBorderStyle(TBorderStyle style)
 {
-    if (style == borderStyle_)
-        return;
+    if (style == borderStyle_) return;
     borderStyle_ = style;
     repaint();
 }
@@ -158,8 +148,7 @@ void TDigit::SetBorderStyle(TBorderStyle style)
 void TDigit::SetThickness(int thickness)
 {
     // Refused silently when too thick for the size at this moment.
-    if (thickness > width() / 2 || thickness > height() / 2)
-        return;
+    if (thickness > width() / 2 || thickness > height() / 2) return;
     thickness_ = thickness;
     update();
 }

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPolygon>
 #include <QWidget>
+
 #include <array>
 #include <cstdint>
 

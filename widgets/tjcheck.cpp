@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <cmath>
 
 namespace {
@@ -89,10 +90,7 @@ void DrawLineOpenEnd(QPainter& p, QPoint a, QPoint b, const QColor& color, int w
 }
 
 // QRect from left, top and the excluded right and bottom.
-QRect Exclusive(int l, int t, int r, int b)
-{
-    return QRect(l, t, r - l, b - t);
-}
+QRect Exclusive(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
 
 }  // namespace
 
@@ -145,11 +143,11 @@ TJCheckMark JCheckMarkLines(TCheckType type, int controlHeight, std::uint16_t ch
         break;
     }
     case ctCross:
-        mark.polylines = {{{x1 + 1, y1 + 1}, {x2 - 1, y2 - 1}}, {{x2 - 1, y1 + 1}, {x1 + 1, y2 - 1}}};
+        mark.polylines = {{{x1 + 1, y1 + 1}, {x2 - 1, y2 - 1}},
+                          {{x2 - 1, y1 + 1}, {x1 + 1, y2 - 1}}};
         break;
     case ctBitMap:
-    case ctUserDraw:
-        break;
+    case ctUserDraw: break;
     }
     return mark;
 }
@@ -157,8 +155,7 @@ TJCheckMark JCheckMarkLines(TCheckType type, int controlHeight, std::uint16_t ch
 QImage JCheckUnscaledPicture(const QImage& picture, int side, const QColor& transparent,
                              const QColor& background)
 {
-    if (side <= 0)
-        return {};
+    if (side <= 0) return {};
     QImage square(side, side, QImage::Format_ARGB32);
     square.fill(background);
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
@@ -169,8 +166,7 @@ QImage JCheckUnscaledPicture(const QImage& picture, int side, const QColor& tran
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(square.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            if ((in[x] & 0xFFFFFFu) != key)
-                out[x] = in[x];
+            if ((in[x] & 0xFFFFFFu) != key) out[x] = in[x];
         }
     }
     return square;
@@ -192,23 +188,18 @@ TJCheckGeometry TJCheck::Geometry() const
 
 void TJCheck::SetState(TCheckBoxState state)
 {
-    if (state == state_)
-        return;
+    if (state == state_) return;
     state_ = state;
     update();
     emit OnClick(this);  // a handler sees the new state
 }
 
-void TJCheck::SetChecked(bool checked)
-{
-    SetState(checked ? cbChecked : cbUnchecked);
-}
+void TJCheck::SetChecked(bool checked) { SetState(checked ? cbChecked : cbUnchecked); }
 
 void TJCheck::SetCaption(const QString& caption)
 {
     const QString text = caption.left(kCaptionLimit);
-    if (text != caption_)
-        caption_ = text;
+    if (text != caption_) caption_ = text;
     update();  // also for the same text
 }
 
@@ -220,27 +211,22 @@ void TJCheck::SetCheckColor(const QColor& color)
 
 void TJCheck::SetCheckedBitMap(const QImage& picture)
 {
-    if (&picture == &checkedBitMap_)
-        return;
+    if (&picture == &checkedBitMap_) return;
     checkedBitMap_ = picture;
-    if (sizeToBitMap_)
-        FitBoxToCheckedBitMap();
+    if (sizeToBitMap_) FitBoxToCheckedBitMap();
 }
 
 void TJCheck::SetUnCheckedBitMap(const QImage& picture)
 {
-    if (&picture == &unCheckedBitMap_)
-        return;
+    if (&picture == &unCheckedBitMap_) return;
     unCheckedBitMap_ = picture;
 }
 
 void TJCheck::SetSizeToBitMap(bool value)
 {
-    if (value == sizeToBitMap_)
-        return;
+    if (value == sizeToBitMap_) return;
     sizeToBitMap_ = value;
-    if (sizeToBitMap_)
-        FitBoxToCheckedBitMap();
+    if (sizeToBitMap_) FitBoxToCheckedBitMap();
 }
 
 void TJCheck::FitBoxToCheckedBitMap()
@@ -253,24 +239,56 @@ namespace {
 template <typename V>
 bool Assign(V& field, const V& value)
 {
-    if (field == value)
-        return false;
+    if (field == value) return false;
     field = value;
     return true;
 }
 }  // namespace
 
-void TJCheck::SetDown(bool down) { if (Assign(down_, down)) update(); }
-void TJCheck::SetColor(const QColor& color) { if (Assign(color_, color)) update(); }
-void TJCheck::SetStretchBitMaps(bool value) { if (Assign(stretchBitMaps_, value)) update(); }
-void TJCheck::SetTransparentColor(const QColor& color) { if (Assign(transparentColor_, color)) update(); }
-void TJCheck::SetTextIndentSize(std::uint16_t value) { if (Assign(textIndentSize_, value)) update(); }
-void TJCheck::SetCheckBevelWidth(std::uint16_t value) { if (Assign(checkBevelWidth_, value)) update(); }
-void TJCheck::SetCheckBevelStyle(TPanelBevel value) { if (Assign(checkBevelStyle_, value)) update(); }
-void TJCheck::SetCheckBoxWidth(std::uint16_t value) { if (Assign(checkBoxWidth_, value)) update(); }
-void TJCheck::SetGrayedColor(const QColor& color) { if (Assign(grayedColor_, color)) update(); }
-void TJCheck::SetCheckType(TCheckType value) { if (Assign(checkType_, value)) update(); }
-void TJCheck::SetCheckWidth(std::uint16_t value) { if (Assign(checkWidth_, value)) update(); }
+void TJCheck::SetDown(bool down)
+{
+    if (Assign(down_, down)) update();
+}
+void TJCheck::SetColor(const QColor& color)
+{
+    if (Assign(color_, color)) update();
+}
+void TJCheck::SetStretchBitMaps(bool value)
+{
+    if (Assign(stretchBitMaps_, value)) update();
+}
+void TJCheck::SetTransparentColor(const QColor& color)
+{
+    if (Assign(transparentColor_, color)) update();
+}
+void TJCheck::SetTextIndentSize(std::uint16_t value)
+{
+    if (Assign(textIndentSize_, value)) update();
+}
+void TJCheck::SetCheckBevelWidth(std::uint16_t value)
+{
+    if (Assign(checkBevelWidth_, value)) update();
+}
+void TJCheck::SetCheckBevelStyle(TPanelBevel value)
+{
+    if (Assign(checkBevelStyle_, value)) update();
+}
+void TJCheck::SetCheckBoxWidth(std::uint16_t value)
+{
+    if (Assign(checkBoxWidth_, value)) update();
+}
+void TJCheck::SetGrayedColor(const QColor& color)
+{
+    if (Assign(grayedColor_, color)) update();
+}
+void TJCheck::SetCheckType(TCheckType value)
+{
+    if (Assign(checkType_, value)) update();
+}
+void TJCheck::SetCheckWidth(std::uint16_t value)
+{
+    if (Assign(checkWidth_, value)) update();
+}
 
 void TJCheck::paintEvent(QPaintEvent*)
 {
@@ -295,8 +313,7 @@ void TJCheck::paintEvent(QPaintEvent*)
             bottom = palette().color(QPalette::Active, QPalette::Dark);
         }
         DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
-        if (checkBevelWidth_ >= 1)
-            pen = bottom;
+        if (checkBevelWidth_ >= 1) pen = bottom;
     }
 
     // The caption on an opaque background.
@@ -311,8 +328,7 @@ void TJCheck::paintEvent(QPaintEvent*)
     const int side = checkBoxWidth_ - 2 * checkBevelWidth_;
     auto drawPicture = [&](const QImage& picture) {
         if (stretchBitMaps_) {
-            if (!picture.isNull())
-                p.drawImage(g.picture, picture);
+            if (!picture.isNull()) p.drawImage(g.picture, picture);
         } else {
             p.drawImage(g.picture.topLeft(),
                         JCheckUnscaledPicture(picture, side, transparentColor_, color_));
@@ -339,8 +355,7 @@ void TJCheck::paintEvent(QPaintEvent*)
     // The focus frame: wipe any earlier one, then draw it when focused.
     const QRect frame = JCheckCaptionFrame(g.captionOrigin, textSize);
     DrawOutline(p, frame, color_, 1);
-    if (hasFocus_)
-        DrawFocusFrame(p, frame, color_);
+    if (hasFocus_) DrawFocusFrame(p, frame, color_);
 }
 
 bool TJCheck::InsideInclusive(QPoint p) const
@@ -359,8 +374,7 @@ void TJCheck::Press()
 
 void TJCheck::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        clickStarted_ = true;
+    if (event->button() == Qt::LeftButton) clickStarted_ = true;
     Press();
     event->accept();
 }
@@ -368,16 +382,14 @@ void TJCheck::mousePressEvent(QMouseEvent* event)
 void TJCheck::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The second press of a double click does not start a click.
-    if (event->button() == Qt::LeftButton)
-        clickStarted_ = false;
+    if (event->button() == Qt::LeftButton) clickStarted_ = false;
     Press();
     event->accept();
 }
 
 void TJCheck::mouseMoveEvent(QMouseEvent* event)
 {
-    if (capture_)
-        SetDown(InsideInclusive(event->position().toPoint()));
+    if (capture_) SetDown(InsideInclusive(event->position().toPoint()));
     event->accept();
 }
 
@@ -388,13 +400,11 @@ void TJCheck::mouseReleaseEvent(QMouseEvent* event)
         // The ordinary click comes first, with the old state and Down still set.
         const bool click = clickStarted_ && rect().contains(pos);
         clickStarted_ = false;
-        if (click)
-            emit OnClick(this);
+        if (click) emit OnClick(this);
     }
     capture_ = false;
     SetDown(false);
-    if (InsideInclusive(pos))
-        SetChecked(!Checked());  // a grayed box becomes checked
+    if (InsideInclusive(pos)) SetChecked(!Checked());  // a grayed box becomes checked
     event->accept();
 }
 

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+
 #include <cstdint>
 #include <vector>
 
@@ -17,11 +18,11 @@ enum TPanelBevel : std::uint8_t { bvNone, bvLowered, bvRaised };
 
 // Where the parts of a check box lie, from its height and box fields.
 struct TJCheckGeometry {
-    int T = 0;              // top of the box; negative when the box is taller than the control
-    QRect box;              // square of side CheckBoxWidth, one pixel in from the left
-    QRect shiftedBox;       // the box one pixel right and one down (pressed look)
-    QRect picture;          // the box inset by the bevel width
-    QPoint captionOrigin;   // top-left corner of the caption text
+    int T = 0;             // top of the box; negative when the box is taller than the control
+    QRect box;             // square of side CheckBoxWidth, one pixel in from the left
+    QRect shiftedBox;      // the box one pixel right and one down (pressed look)
+    QRect picture;         // the box inset by the bevel width
+    QPoint captionOrigin;  // top-left corner of the caption text
 };
 
 // fontHeight follows the negative-for-character-height convention.

@@ -18,28 +18,18 @@ void TJLabel::SetOnStyles(TFontStyles styles) { onStyles_ = styles; }
 void TJLabel::SetOnEnabled(bool enabled) { onEnabled_ = enabled; }
 void TJLabel::SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
 
-QColor TJLabel::BackgroundColor() const
-{
-    return palette().color(QPalette::Window);
-}
+QColor TJLabel::BackgroundColor() const { return palette().color(QPalette::Window); }
 
-QColor TJLabel::FontColor() const
-{
-    return palette().color(QPalette::WindowText);
-}
+QColor TJLabel::FontColor() const { return palette().color(QPalette::WindowText); }
 
 TFontStyles TJLabel::FontStyle() const
 {
     TFontStyles styles;
     const QFont f = font();
-    if (f.bold())
-        styles.Include(fsBold);
-    if (f.italic())
-        styles.Include(fsItalic);
-    if (f.underline())
-        styles.Include(fsUnderline);
-    if (f.strikeOut())
-        styles.Include(fsStrikeOut);
+    if (f.bold()) styles.Include(fsBold);
+    if (f.italic()) styles.Include(fsItalic);
+    if (f.underline()) styles.Include(fsUnderline);
+    if (f.strikeOut()) styles.Include(fsStrikeOut);
     return styles;
 }
 
@@ -56,21 +46,16 @@ void TJLabel::ApplyLook(const QColor& background, const QColor& text, TFontStyle
     f.setUnderline(styles.Contains(fsUnderline));
     f.setStrikeOut(styles.Contains(fsStrikeOut));
     setFont(f);
-    if (autoSize_)
-        adjustSize();
+    if (autoSize_) adjustSize();
 }
 
-bool TJLabel::FormIsActive() const
-{
-    return window()->isActiveWindow();
-}
+bool TJLabel::FormIsActive() const { return window()->isActiveWindow(); }
 
 void TJLabel::mouseMoveEvent(QMouseEvent* event)
 {
     // Replaces the label's own move handling; no move event goes on.
     event->accept();
-    if (!onEnabled_)
-        return;
+    if (!onEnabled_) return;
     if (!HoldsCapture()) {
         grabMouse();
         if (isEnabled() && isVisible() && FormIsActive())
@@ -90,8 +75,7 @@ void TJLabel::mouseMoveEvent(QMouseEvent* event)
 
 void TJLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        leftPressed_ = true;
+    if (event->button() == Qt::LeftButton) leftPressed_ = true;
     emit OnMouseDown(this, event->button());
     event->accept();
 }
@@ -103,11 +87,9 @@ void TJLabel::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     // The capture goes before the click is raised.
-    if (HoldsCapture())
-        releaseMouse();
+    if (HoldsCapture()) releaseMouse();
     const bool click = leftPressed_ && rect().contains(event->position().toPoint());
     leftPressed_ = false;
-    if (click)
-        emit OnClick(this);
+    if (click) emit OnClick(this);
     event->accept();
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -15,8 +16,7 @@ public:
     constexpr TFontStyles() = default;
     constexpr TFontStyles(std::initializer_list<TFontStyle> styles)
     {
-        for (TFontStyle s : styles)
-            bits_ = static_cast<std::uint8_t>(bits_ | Bit(s));
+        for (TFontStyle s : styles) bits_ = static_cast<std::uint8_t>(bits_ | Bit(s));
     }
     constexpr bool Contains(TFontStyle s) const { return (bits_ & Bit(s)) != 0; }
     constexpr void Include(TFontStyle s) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(s)); }

@@ -9,10 +9,7 @@ QRect FrameSourceRect(int frame, int frameWidth, int stripHeight)
     return QRect((frame - 1) * frameWidth, 0, frameWidth, stripHeight);
 }
 
-bool FrameInStrip(int frame, int nFrames)
-{
-    return frame >= 1 && frame <= nFrames;
-}
+bool FrameInStrip(int frame, int nFrames) { return frame >= 1 && frame <= nFrames; }
 
 TPlayFrame::TPlayFrame(QWidget* parent) : QWidget(parent), strip_(60, 60, QImage::Format_RGB32)
 {
@@ -25,8 +22,7 @@ TPlayFrame::TPlayFrame(QWidget* parent) : QWidget(parent), strip_(60, 60, QImage
 
 void TPlayFrame::SetImagenBMP(const QImage& picture)
 {
-    if (&picture == &strip_)
-        return;
+    if (&picture == &strip_) return;
     strip_ = picture;
     frameWidth_ = strip_.width();
     resize(strip_.size());
@@ -37,8 +33,7 @@ void TPlayFrame::SetImagenBMP(const QImage& picture)
 void TPlayFrame::SetNFrames(std::uint16_t frames)
 {
     // Zero frames would divide by zero: refused, the old count stays.
-    if (frames == nFrames_ || frames == 0)
-        return;
+    if (frames == nFrames_ || frames == 0) return;
     nFrames_ = frames;
     frameWidth_ = strip_.width() / nFrames_;
     resize(FrameSize());
@@ -48,8 +43,7 @@ void TPlayFrame::SetNFrames(std::uint16_t frames)
 
 void TPlayFrame::SetFrameActual(std::uint16_t frame)
 {
-    if (frame == frameActual_)
-        return;
+    if (frame == frameActual_) return;
     frameActual_ = frame;
     repaint();  // the new frame is drawn at once...
     update();   // ...and a repaint requested as well
@@ -58,17 +52,14 @@ void TPlayFrame::SetFrameActual(std::uint16_t frame)
 void TPlayFrame::SetBlinkRate(std::uint16_t milliseconds)
 {
     // A zero interval would make the timer spin: refused.
-    if (milliseconds == blinkRate_ || milliseconds == 0)
-        return;
+    if (milliseconds == blinkRate_ || milliseconds == 0) return;
     blinkRate_ = milliseconds;
-    if (blinkTimer_)
-        blinkTimer_->start(blinkRate_);  // restarts the period now
+    if (blinkTimer_) blinkTimer_->start(blinkRate_);  // restarts the period now
 }
 
 void TPlayFrame::SetLedStatus(TLedStatus status)
 {
-    if (status == ledStatus_)
-        return;
+    if (status == ledStatus_) return;
     if (blinkTimer_) {
         // The tick may be running inside this timer's own signal: stop it now,
         // free it once control is back in the event loop.
@@ -88,16 +79,12 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
 
 void TPlayFrame::SetSentido(bool forwards)
 {
-    if (forwards == sentido_)
-        return;
+    if (forwards == sentido_) return;
     sentido_ = forwards;
     update();
 }
 
-void TPlayFrame::SetFrameStop(bool stop)
-{
-    frameStop_ = stop;
-}
+void TPlayFrame::SetFrameStop(bool stop) { frameStop_ = stop; }
 
 void TPlayFrame::PlayForwardToEnd()
 {
@@ -145,15 +132,9 @@ QRect TPlayFrame::SourceRect() const
     return FrameSourceRect(frameActual_, frameWidth_, strip_.height());
 }
 
-QRect TPlayFrame::DestRect() const
-{
-    return QRect(QPoint(0, 0), FrameSize());
-}
+QRect TPlayFrame::DestRect() const { return QRect(QPoint(0, 0), FrameSize()); }
 
-QSize TPlayFrame::sizeHint() const
-{
-    return FrameSize();
-}
+QSize TPlayFrame::sizeHint() const { return FrameSize(); }
 
 void TPlayFrame::paintEvent(QPaintEvent*)
 {
@@ -168,6 +149,5 @@ void TPlayFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Any other size springs back to exactly one frame.
-    if (event->size() != FrameSize())
-        resize(FrameSize());
+    if (event->size() != FrameSize()) resize(FrameSize());
 }

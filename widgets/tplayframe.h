@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+
 #include <cstdint>
 
 class QTimer;

@@ -1,6 +1,5 @@
-#include "form_fixture.h"
-
 #include "app/messages.h"
+#include "form_fixture.h"
 #include "platform/help_viewer.h"
 #include "platform/tabbed_notebook.h"
 #include "widgets/tjcheck.h"
@@ -62,7 +61,12 @@ TEST_F(FormFixture, ActivationClearsTheStateOnlyTheFirstTime)
 
 TEST_F(FormFixture, MessagesKeepEveryByte)
 {
-    struct Case { QString text; int bytes; int lines; bool trailingBlank; };
+    struct Case {
+        QString text;
+        int bytes;
+        int lines;
+        bool trailingBlank;
+    };
     const Case cases[] = {{InformationMessage(), 192, 5, false},
                           {PushbuttonsMessage(), 241, 7, true},
                           {EndSwitchesMessage(), 245, 7, true}};

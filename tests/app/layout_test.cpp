@@ -1,5 +1,4 @@
 #include "form_fixture.h"
-
 #include "platform/animated_picture.h"
 #include "platform/spin_button.h"
 #include "platform/tabbed_notebook.h"
@@ -21,21 +20,25 @@ namespace {
 
 // Every named component of the window.
 const char* const kInventory[] = {
-    "Label14", "Label11", "Label12", "Label13", "TabbedNotebook1", "Tempo",
-    "Bevel1", "PlayFrame1", "Disp1", "Disp2", "Disp3",
-    "JCheck7", "JCheck6", "JCheck5", "JCheck4", "JCheck3", "JCheck2", "JCheck1", "JCheck0",
-    "b7", "b6", "b5", "b4", "b3", "b2", "b1", "b0",
-    "hb", "lb", "Label2", "Label3", "DAta1", "Data0", "Edit1", "SpinButton1",
-    "Label6", "Label1", "Label4", "Label7",
-    "JCheckS7", "JCheckS6", "JCheckS5", "JCheckS4", "JCheckS3",
-    "S7", "S6", "S5", "S4", "S3", "Label8", "Label9", "Label10",
-    "Edit2", "Digit2", "Digit", "Label5",
-    "Image2", "Image3", "botonera", "botonp1", "botonp2", "botonp0", "MOTOR", "motor2",
-    "JLabel4", "JLabel3", "JLabel2", "JLabel1", "Label15", "Label18", "Label19",
-    "Image1", "Image4", "StatusPort", "Label16", "Label17", "Image5", "DataPort",
-    "Controladora", "BitBtn1", "BotonActivar",
-    "DataOut7", "DataOut6", "DataOut5", "DataOut4", "DataOut3", "DataOut2", "DataOut1", "DataOut0",
-    "StatusIn7", "StatusIn6", "StatusIn5", "StatusIn4", "StatusIn3",
+    "Label14",      "Label11",   "Label12",    "Label13",      "TabbedNotebook1",
+    "Tempo",        "Bevel1",    "PlayFrame1", "Disp1",        "Disp2",
+    "Disp3",        "JCheck7",   "JCheck6",    "JCheck5",      "JCheck4",
+    "JCheck3",      "JCheck2",   "JCheck1",    "JCheck0",      "b7",
+    "b6",           "b5",        "b4",         "b3",           "b2",
+    "b1",           "b0",        "hb",         "lb",           "Label2",
+    "Label3",       "DAta1",     "Data0",      "Edit1",        "SpinButton1",
+    "Label6",       "Label1",    "Label4",     "Label7",       "JCheckS7",
+    "JCheckS6",     "JCheckS5",  "JCheckS4",   "JCheckS3",     "S7",
+    "S6",           "S5",        "S4",         "S3",           "Label8",
+    "Label9",       "Label10",   "Edit2",      "Digit2",       "Digit",
+    "Label5",       "Image2",    "Image3",     "botonera",     "botonp1",
+    "botonp2",      "botonp0",   "MOTOR",      "motor2",       "JLabel4",
+    "JLabel3",      "JLabel2",   "JLabel1",    "Label15",      "Label18",
+    "Label19",      "Image1",    "Image4",     "StatusPort",   "Label16",
+    "Label17",      "Image5",    "DataPort",   "Controladora", "BitBtn1",
+    "BotonActivar", "DataOut7",  "DataOut6",   "DataOut5",     "DataOut4",
+    "DataOut3",     "DataOut2",  "DataOut1",   "DataOut0",     "StatusIn7",
+    "StatusIn6",    "StatusIn5", "StatusIn4",  "StatusIn3",
 };
 
 int StackIndex(const QWidget* w)
@@ -85,10 +88,13 @@ TEST_F(FormFixture, WindowedControlsLieAboveDrawnOnesAndNamedOverlapsHold)
             if (!w) continue;
             const bool windowed = qobject_cast<TJCheck*>(w) || qobject_cast<TPlayFrame*>(w) ||
                                   qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w) ||
-                                  qobject_cast<QRadioButton*>(w) || w == static_cast<QWidget*>(form->SpinButton1);
+                                  qobject_cast<QRadioButton*>(w) ||
+                                  w == static_cast<QWidget*>(form->SpinButton1);
             const int at = StackIndex(w);
-            if (windowed) lowestWindowed = std::min(lowestWindowed, at);
-            else highestDrawn = std::max(highestDrawn, at);
+            if (windowed)
+                lowestWindowed = std::min(lowestWindowed, at);
+            else
+                highestDrawn = std::max(highestDrawn, at);
         }
         EXPECT_LT(highestDrawn, lowestWindowed) << page->objectName().toStdString();
     }
@@ -109,11 +115,12 @@ TEST_F(FormFixture, StartStateOfEveryDisplay)
         if (!w) continue;  // the timer
         EXPECT_EQ(w->isHidden(), hidden.count(name) == 1) << name;
     }
-    for (QLabel* figure : {form->b0, form->b1, form->b2, form->b3, form->b4, form->b5, form->b6,
-                           form->b7, form->hb, form->lb, form->S7, form->S6, form->S5, form->S4,
-                           form->S3})
+    for (QLabel* figure :
+         {form->b0, form->b1, form->b2, form->b3, form->b4, form->b5, form->b6, form->b7, form->hb,
+          form->lb, form->S7, form->S6, form->S5, form->S4, form->S3})
         EXPECT_EQ(figure->text(), "0") << figure->objectName().toStdString();
-    for (QLabel* unused : {form->Label8, form->Label9, form->Label10}) EXPECT_EQ(unused->text(), "X");
+    for (QLabel* unused : {form->Label8, form->Label9, form->Label10})
+        EXPECT_EQ(unused->text(), "X");
     EXPECT_EQ(form->DAta1->ValueBinary(), 125);
     EXPECT_EQ(form->Data0->ValueBinary(), 125);
     EXPECT_EQ(form->Digit->FrameActual(), 1);

@@ -1,5 +1,4 @@
 #include "form_fixture.h"
-
 #include "port/virtual_board.h"
 #include "widgets/tjcheck.h"
 
@@ -28,8 +27,8 @@ TEST_F(FormFixture, ProcessedTickShowsBothRegistersAndDiagnostics)
     EXPECT_EQ(Lamps({form->StatusIn7, form->StatusIn6, form->StatusIn5, form->StatusIn4,
                      form->StatusIn3}),
               (std::vector<bool>{false, false, true, false, true}));
-    EXPECT_EQ(Lamps({form->DataOut7, form->DataOut6, form->DataOut5, form->DataOut4,
-                     form->DataOut3, form->DataOut2, form->DataOut1, form->DataOut0}),
+    EXPECT_EQ(Lamps({form->DataOut7, form->DataOut6, form->DataOut5, form->DataOut4, form->DataOut3,
+                     form->DataOut2, form->DataOut1, form->DataOut0}),
               (std::vector<bool>{false, false, false, false, true, false, true, false}));
 
     // An unchanged reading leaves lamps and labels alone.

@@ -15,12 +15,18 @@ public:
     int claimErrno = 0;
     int Open(const char*, int) override
     {
-        if (openErrno) { errno = openErrno; return -1; }
+        if (openErrno) {
+            errno = openErrno;
+            return -1;
+        }
         return 3;
     }
     int Ioctl(int, unsigned long request, void*) override
     {
-        if (request == PPCLAIM && claimErrno) { errno = claimErrno; return -1; }
+        if (request == PPCLAIM && claimErrno) {
+            errno = claimErrno;
+            return -1;
+        }
         return 0;
     }
     int Close(int) override { return 0; }
@@ -57,11 +63,16 @@ TEST_P(PortChoiceTest, FallsBackToTheVirtualBoardWithOneMessage)
 INSTANTIATE_TEST_SUITE_P(
     Paths, PortChoiceTest,
     ::testing::Values(
-        ChoiceCase{"RealPort", 0, 0, false, {}},
-        ChoiceCase{"NoParallelPort", ENOENT, 0, true, {}},
-        ChoiceCase{"Permission", EACCES, 0, true,
+        ChoiceCase{"RealPort", 0, 0, false, {}}, ChoiceCase{"NoParallelPort", ENOENT, 0, true, {}},
+        ChoiceCase{"Permission",
+                   EACCES,
+                   0,
+                   true,
                    {"/dev/parport0", "permiso denegado", "grupo «lp»", "adduser", "placa virtual"}},
-        ChoiceCase{"NoPortBehind", ENXIO, 0, true,
+        ChoiceCase{"NoPortBehind",
+                   ENXIO,
+                   0,
+                   true,
                    {"/dev/parport0", "ningún puerto", "modprobe parport_pc ppdev"}},
         ChoiceCase{"HeldByPrinter", 0, ENXIO, true, {"/dev/parport0", "modprobe -r lp"}},
         ChoiceCase{"Other", EIO, 0, true, {"/dev/parport0", "open"}}),

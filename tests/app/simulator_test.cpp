@@ -1,5 +1,4 @@
 #include "form_fixture.h"
-
 #include "platform/animated_picture.h"
 #include "platform/strip_loader.h"
 #include "widgets/tdigit.h"
@@ -22,8 +21,8 @@ namespace {
 struct Board {
     std::string boxes;  // S7 S6 S5 S4 S3 | D7..D0, '1' for a checked box
     QString edit1, edit2;
-    QString panel;      // the one panel picture shown
-    QString motor;      // the motor picture shown
+    QString panel;  // the one panel picture shown
+    QString motor;  // the motor picture shown
     bool turning;
     int p1Latched, p2Latched;
     bool operator==(const Board&) const = default;
@@ -130,32 +129,53 @@ TEST_P(SequenceTest, LeavesTheBoardAsExpected)
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, SequenceTest,
-    ::testing::Values(
-        Sequence{"MirroredDataBoxIsUndone", [](TForm1& f) { Toggle(f.JCheck1); },
-                 {"00000|00000000", "0", "0", "botonp0", "MOTOR", false, 0, 0}, {}},
-        Sequence{"S1WhileP2IsUndone",
-                 [](TForm1& f) { Toggle(f.JCheckS4); Toggle(f.JCheckS7); },
-                 {"00010|00000101", "5", "16", "botonp2", "MOTOR", true, 0, 1},
-                 {0x05}},
-        Sequence{"P2ReleasesS1InTheSameEvent",
-                 [](TForm1& f) { Toggle(f.JCheckS7); Toggle(f.JCheckS4); },
-                 {"00010|00000101", "5", "16", "botonp2", "MOTOR", true, 0, 1},
-                 {0x05}},
-        Sequence{"FreeDataBitsChangeOnlyTheByte", [](TForm1& f) { Toggle(f.JCheck7); },
-                 {"00000|10000000", "128", "0", "botonp0", "MOTOR", false, 0, 0}, {}},
-        Sequence{"BitSixBoxTogglesAlone", [](TForm1& f) { Toggle(f.JCheckS6); },
-                 {"01000|00000000", "0", "0", "botonp0", "MOTOR", false, 0, 0}, {}},
-        Sequence{"BothPushbuttonsStopTheMotor",
-                 [](TForm1& f) { Toggle(f.JCheckS5); Toggle(f.JCheckS4); },
-                 {"00110|00001111", "15", "48", "botonp0", "motor2", false, 1, 0},
-                 {0x0A}},
-        Sequence{"RealS1LitKeepsThePortQuiet",
-                 [](TForm1& f) { f.StatusIn7->SetChecked(true); Toggle(f.JCheckS5); },
-                 {"00100|00001010", "10", "32", "botonp1", "motor2", true, 1, 0}, {}},
-        Sequence{"ReleasingTheRunningButton",
-                 [](TForm1& f) { Toggle(f.JCheckS5); Toggle(f.JCheckS5); },
-                 {"00000|00000000", "0", "0", "botonp0", "motor2", false, 1, 0},
-                 {0x0A}}),
+    ::testing::Values(Sequence{"MirroredDataBoxIsUndone",
+                               [](TForm1& f) { Toggle(f.JCheck1); },
+                               {"00000|00000000", "0", "0", "botonp0", "MOTOR", false, 0, 0},
+                               {}},
+                      Sequence{"S1WhileP2IsUndone",
+                               [](TForm1& f) {
+                                   Toggle(f.JCheckS4);
+                                   Toggle(f.JCheckS7);
+                               },
+                               {"00010|00000101", "5", "16", "botonp2", "MOTOR", true, 0, 1},
+                               {0x05}},
+                      Sequence{"P2ReleasesS1InTheSameEvent",
+                               [](TForm1& f) {
+                                   Toggle(f.JCheckS7);
+                                   Toggle(f.JCheckS4);
+                               },
+                               {"00010|00000101", "5", "16", "botonp2", "MOTOR", true, 0, 1},
+                               {0x05}},
+                      Sequence{"FreeDataBitsChangeOnlyTheByte",
+                               [](TForm1& f) { Toggle(f.JCheck7); },
+                               {"00000|10000000", "128", "0", "botonp0", "MOTOR", false, 0, 0},
+                               {}},
+                      Sequence{"BitSixBoxTogglesAlone",
+                               [](TForm1& f) { Toggle(f.JCheckS6); },
+                               {"01000|00000000", "0", "0", "botonp0", "MOTOR", false, 0, 0},
+                               {}},
+                      Sequence{"BothPushbuttonsStopTheMotor",
+                               [](TForm1& f) {
+                                   Toggle(f.JCheckS5);
+                                   Toggle(f.JCheckS4);
+                               },
+                               {"00110|00001111", "15", "48", "botonp0", "motor2", false, 1, 0},
+                               {0x0A}},
+                      Sequence{"RealS1LitKeepsThePortQuiet",
+                               [](TForm1& f) {
+                                   f.StatusIn7->SetChecked(true);
+                                   Toggle(f.JCheckS5);
+                               },
+                               {"00100|00001010", "10", "32", "botonp1", "motor2", true, 1, 0},
+                               {}},
+                      Sequence{"ReleasingTheRunningButton",
+                               [](TForm1& f) {
+                                   Toggle(f.JCheckS5);
+                                   Toggle(f.JCheckS5);
+                               },
+                               {"00000|00000000", "0", "0", "botonp0", "motor2", false, 1, 0},
+                               {0x0A}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SimulatorTest, BothPushbuttonsHaltTheDeviceWhereItIs)
@@ -255,8 +275,7 @@ TEST_F(SimulatorTest, StatusDigitsSpinAndEmptyTexts)
 // Puts a file of the program's folder aside for one test.
 class FileAside {
 public:
-    explicit FileAside(const QString& name)
-        : path_(ProgramFilePath(name)), aside_(path_ + ".aside")
+    explicit FileAside(const QString& name) : path_(ProgramFilePath(name)), aside_(path_ + ".aside")
     {
         QFile::remove(aside_);
         QFile::rename(path_, aside_);
@@ -274,7 +293,13 @@ private:
 
 TEST_F(SimulatorTest, EachDeviceLoadsItsStripAndStarts)
 {
-    struct Case { QRadioButton* button; int frames; int rate; TJCheck* pressed; bool forwards; };
+    struct Case {
+        QRadioButton* button;
+        int frames;
+        int rate;
+        TJCheck* pressed;
+        bool forwards;
+    };
     const Case cases[] = {{form->Disp3, 8, 150, form->JCheckS4, true},
                           {form->Disp2, 10, 150, form->JCheckS4, true},
                           {form->Disp1, 10, 300, form->JCheckS5, false}};

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,8 +22,8 @@ QByteArray ReadAll(const QString& path)
 struct BitmapRow {
     const char* file;
     int width, height;
-    int bitCount;     // 4, 8 or 24
-    int frames;       // frames side by side
+    int bitCount;  // 4, 8 or 24
+    int frames;    // frames side by side
     int frameWidth;
 };
 
@@ -66,42 +67,40 @@ TEST_P(BitmapFiles, MatchTheTable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, BitmapFiles, ::testing::Values(
-    BitmapRow{"lamp_on.bmp", 16, 16, 8, 1, 16},
-    BitmapRow{"lamp_off.bmp", 16, 16, 8, 1, 16},
-    BitmapRow{"activar_on.bmp", 16, 16, 8, 1, 16},
-    BitmapRow{"activar_off.bmp", 16, 16, 8, 1, 16},
-    BitmapRow{"stair_strip.bmp", 3200, 200, 8, 10, 320},
-    BitmapRow{"hex_digits.bmp", 609, 53, 4, 16, 38},
-    BitmapRow{"panel_off.bmp", 62, 48, 4, 1, 62},
-    BitmapRow{"panel_p1.bmp", 62, 48, 4, 1, 62},
-    BitmapRow{"panel_p2.bmp", 62, 48, 4, 1, 62},
-    BitmapRow{"grey_strip.bmp", 31, 48, 8, 1, 31},
-    BitmapRow{"board_wiring.bmp", 342, 272, 8, 1, 342},
-    BitmapRow{"pc_connector.bmp", 350, 183, 8, 1, 350},
-    BitmapRow{"block_diagram.bmp", 200, 166, 8, 1, 200},
-    BitmapRow{"info_glyph.bmp", 32, 16, 4, 2, 16},
-    BitmapRow{"spin_up.bmp", 9, 6, 24, 1, 9},
-    BitmapRow{"spin_down.bmp", 9, 6, 24, 1, 9},
-    BitmapRow{"devices/escalBMP.bmp", 3200, 200, 8, 10, 320},
-    BitmapRow{"devices/puerta2.bmp", 3200, 200, 8, 10, 320},
-    BitmapRow{"devices/barrera2.bmp", 2560, 200, 8, 8, 320}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Pictures, BitmapFiles,
+                         ::testing::Values(BitmapRow{"lamp_on.bmp", 16, 16, 8, 1, 16},
+                                           BitmapRow{"lamp_off.bmp", 16, 16, 8, 1, 16},
+                                           BitmapRow{"activar_on.bmp", 16, 16, 8, 1, 16},
+                                           BitmapRow{"activar_off.bmp", 16, 16, 8, 1, 16},
+                                           BitmapRow{"stair_strip.bmp", 3200, 200, 8, 10, 320},
+                                           BitmapRow{"hex_digits.bmp", 609, 53, 4, 16, 38},
+                                           BitmapRow{"panel_off.bmp", 62, 48, 4, 1, 62},
+                                           BitmapRow{"panel_p1.bmp", 62, 48, 4, 1, 62},
+                                           BitmapRow{"panel_p2.bmp", 62, 48, 4, 1, 62},
+                                           BitmapRow{"grey_strip.bmp", 31, 48, 8, 1, 31},
+                                           BitmapRow{"board_wiring.bmp", 342, 272, 8, 1, 342},
+                                           BitmapRow{"pc_connector.bmp", 350, 183, 8, 1, 350},
+                                           BitmapRow{"block_diagram.bmp", 200, 166, 8, 1, 200},
+                                           BitmapRow{"info_glyph.bmp", 32, 16, 4, 2, 16},
+                                           BitmapRow{"spin_up.bmp", 9, 6, 24, 1, 9},
+                                           BitmapRow{"spin_down.bmp", 9, 6, 24, 1, 9},
+                                           BitmapRow{"devices/escalBMP.bmp", 3200, 200, 8, 10, 320},
+                                           BitmapRow{"devices/puerta2.bmp", 3200, 200, 8, 10, 320},
+                                           BitmapRow{"devices/barrera2.bmp", 2560, 200, 8, 8, 320}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 // The frames of a strip differ one from the next: the device moves in every step.
 TEST(StripFrames, EveryStepMoves)
 {
     const QString dir = QCoreApplication::applicationDirPath();
-    for (const auto& [path, frames] : {std::pair{QString(":/assets/stair_strip.bmp"), 10},
-                                       std::pair{dir + "/escalBMP.bmp", 10},
-                                       std::pair{dir + "/puerta2.bmp", 10},
-                                       std::pair{dir + "/barrera2.bmp", 8}}) {
+    for (const auto& [path, frames] :
+         {std::pair{QString(":/assets/stair_strip.bmp"), 10}, std::pair{dir + "/escalBMP.bmp", 10},
+          std::pair{dir + "/puerta2.bmp", 10}, std::pair{dir + "/barrera2.bmp", 8}}) {
         const QImage strip(path);
         ASSERT_FALSE(strip.isNull()) << path.toStdString();
         const int width = strip.width() / frames;
@@ -193,12 +192,17 @@ TEST_P(MotorAnimations, LoopEveryHalfSecondOnWhiteTransparency)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, MotorAnimations,
-                         ::testing::Values(GifRow{"motor_cw.gif", 8, 8}, GifRow{"motor_ccw.gif", 7, 16}),
-                         [](const auto& info) { return std::string(info.param.frames == 8 ? "Clockwise" : "Anticlockwise"); });
+                         ::testing::Values(GifRow{"motor_cw.gif", 8, 8},
+                                           GifRow{"motor_ccw.gif", 7, 16}),
+                         [](const auto& info) {
+                             return std::string(info.param.frames == 8 ? "Clockwise"
+                                                                       : "Anticlockwise");
+                         });
 
 TEST(AppIcon, ReadableAtBothSizes)
 {
-    for (const auto& [name, size] : {std::pair{"app_icon.png", 64}, std::pair{"app_icon_256.png", 256}}) {
+    for (const auto& [name, size] :
+         {std::pair{"app_icon.png", 64}, std::pair{"app_icon_256.png", 256}}) {
         const QImage icon(QString(":/assets/") + name);
         ASSERT_FALSE(icon.isNull()) << name;
         EXPECT_EQ(icon.size(), QSize(size, size));
@@ -206,4 +210,4 @@ TEST(AppIcon, ReadableAtBothSizes)
     }
 }
 
-} // namespace
+}  // namespace

@@ -5,11 +5,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QRgb>
+
 #include <optional>
 
 struct BmpHeader {
     int width = 0;
-    int height = 0;          // positive: rows stored bottom-up
+    int height = 0;  // positive: rows stored bottom-up
     int bitCount = 0;
     int paletteEntries = 0;  // entries actually stored before the pixels
     QList<QRgb> palette;
@@ -27,7 +28,7 @@ struct GifSummary {
     int width = 0;
     int height = 0;
     QList<QRgb> globalPalette;
-    std::optional<int> loopCount;    // from the NETSCAPE2.0 extension
-    QList<GifFrameInfo> frames;      // one per image, with its control extension
+    std::optional<int> loopCount;  // from the NETSCAPE2.0 extension
+    QList<GifFrameInfo> frames;    // one per image, with its control extension
 };
 std::optional<GifSummary> ReadGifSummary(const QByteArray& file);

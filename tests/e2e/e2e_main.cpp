@@ -1,6 +1,7 @@
 // Runner of the end-to-end group: GoogleTest inside a QCoreApplication (for
 // QProcess); the program under test has the display, this runner none.
 #include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

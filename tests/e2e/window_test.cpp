@@ -95,8 +95,9 @@ protected:
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 << tool << " is missing: install the package " << package;
         }
-        shots_ = QStringLiteral(VELANTO_SHOT_DIR "/") +
-                 QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        shots_ =
+            QStringLiteral(VELANTO_SHOT_DIR "/") +
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
         QDir().mkpath(shots_);
         display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
         ASSERT_TRUE(display_->IsUp()) << "Xvfb did not start: " << display_->Log().toStdString();
@@ -184,11 +185,12 @@ TEST_F(WindowTest, PressingP2RunsTheStairLiftDownToItsEnd)
 {
     const Strip& strip = BuiltInStrip();
     std::vector<int> framesSeen;  // the frames shown, in the order seen
-    const auto frameOf = [&](const QImage& shot) { return strip.FrameShown(shot.copy(kPlayFrame1)); };
+    const auto frameOf = [&](const QImage& shot) {
+        return strip.FrameShown(shot.copy(kPlayFrame1));
+    };
 
-    const QImage before = ShotWhen(QStringLiteral("p2_before"), [&](const QImage& shot) {
-        return frameOf(shot) == 1;
-    });
+    const QImage before = ShotWhen(QStringLiteral("p2_before"),
+                                   [&](const QImage& shot) { return frameOf(shot) == 1; });
     ASSERT_FALSE(before.isNull()) << "the stair lift was never shown at the top";
     ASSERT_FALSE(Lit(before, kJCheckS4));
     ASSERT_FALSE(Lit(before, kJCheckS3));

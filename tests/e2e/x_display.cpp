@@ -59,8 +59,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
-XDisplay::XDisplay(const QString& logFile)
-    : logFile_(logFile)
+XDisplay::XDisplay(const QString& logFile) : logFile_(logFile)
 {
     // Only the display number is read from the server; its messages (the
     // keymap compiler's warnings among them) go to a file, so no pipe fills.
@@ -84,9 +83,9 @@ XDisplay::XDisplay(const QString& logFile)
     name_ = QStringLiteral(":%1").arg(display);
 
     // The root window, to tell it from the top-level windows.
-    const ToolResult root = Run(QStringLiteral("xdotool"),
-                                {QStringLiteral("search"), QStringLiteral("--maxdepth"),
-                                 QStringLiteral("0"), QStringLiteral("--name"), QString()});
+    const ToolResult root =
+        Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--maxdepth"),
+                                        QStringLiteral("0"), QStringLiteral("--name"), QString()});
     const QList<unsigned long> ids = ParseWindowIds(root.out);
     if (ids.size() == 1) root_ = ids.front();
 }
@@ -117,10 +116,10 @@ ToolResult XDisplay::Run(const QString& program, const QStringList& arguments) c
 
 QList<unsigned long> XDisplay::VisibleTopLevels() const
 {
-    const ToolResult found = Run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("search"), QStringLiteral("--maxdepth"),
-                                  QStringLiteral("1"), QStringLiteral("--onlyvisible"),
-                                  QStringLiteral("--name"), QString()});
+    const ToolResult found =
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("1"),
+             QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()});
     QList<unsigned long> ids = ParseWindowIds(found.out);
     ids.removeAll(root_);
     return ids;
@@ -128,8 +127,8 @@ QList<unsigned long> XDisplay::VisibleTopLevels() const
 
 QString XDisplay::WindowName(unsigned long window) const
 {
-    const ToolResult named = Run(QStringLiteral("xdotool"),
-                                 {QStringLiteral("getwindowname"), QString::number(window)});
+    const ToolResult named =
+        Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window)});
     return QString::fromUtf8(named.out).trimmed();
 }
 
@@ -145,17 +144,16 @@ bool XDisplay::Click(unsigned long window, QPoint point) const
 bool XDisplay::ParkPointer() const
 {
     // The screen's bottom right corner, outside the centred window.
-    return Run(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1023"),
-                QStringLiteral("767")})
+    return Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                           QStringLiteral("1023"), QStringLiteral("767")})
                .exitCode == 0;
 }
 
 std::optional<QImage> XDisplay::Shot(unsigned long window, const QString& file) const
 {
-    const ToolResult grabbed = Run(QStringLiteral("import"),
-                                   {QStringLiteral("-silent"), QStringLiteral("-window"),
-                                    QString::number(window), QStringLiteral("png:") + file});
+    const ToolResult grabbed =
+        Run(QStringLiteral("import"), {QStringLiteral("-silent"), QStringLiteral("-window"),
+                                       QString::number(window), QStringLiteral("png:") + file});
     if (grabbed.exitCode != 0) return std::nullopt;
     QImage image(file);
     if (image.isNull()) return std::nullopt;
@@ -203,7 +201,8 @@ int BrightGreenPixels(const QImage& image, QRect area)
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c.green() >= 150 && c.green() - c.red() >= 80 && c.green() - c.blue() >= 80) ++count;
+            if (c.green() >= 150 && c.green() - c.red() >= 80 && c.green() - c.blue() >= 80)
+                ++count;
         }
     }
     return count;

@@ -36,7 +36,7 @@ public:
 
     bool IsUp() const { return !name_.isEmpty(); }
     QString Name() const { return name_; }  // ":3"
-    QString Log() const;  // what the server has said so far
+    QString Log() const;                    // what the server has said so far
 
     // Runs an X client on this display and waits for it to finish.
     ToolResult Run(const QString& program, const QStringList& arguments) const;

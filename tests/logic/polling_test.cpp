@@ -1,4 +1,5 @@
 #include "logic/polling.h"
+
 #include "support/recording_port.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,12 @@ ModelRow Model(std::uint8_t m, std::uint8_t p1, std::uint8_t p2)
 std::vector<PortAccess> RoutineAccesses(std::optional<std::uint8_t> command, std::uint16_t read,
                                         std::uint8_t readValue, std::uint8_t control)
 {
-    if (command) return {{false, kControlRegister, control}, {true, kDataRegister, *command},
-                         {true, kControlRegister, control}};
-    return {{false, kControlRegister, control}, {false, read, readValue},
+    if (command)
+        return {{false, kControlRegister, control},
+                {true, kDataRegister, *command},
+                {true, kControlRegister, control}};
+    return {{false, kControlRegister, control},
+            {false, read, readValue},
             {true, kControlRegister, control}};
 }
 
@@ -52,8 +56,8 @@ TEST(PollingTick, EveryStatusByteAndLatchStateMatchesTheTable)
 
                 const bool processed = PollPort(state);
 
-                SCOPED_TRACE(::testing::Message() << "raw " << raw << " P1 " << int(p1)
-                                                  << " P2 " << int(p2) << " changed " << changed);
+                SCOPED_TRACE(::testing::Message() << "raw " << raw << " P1 " << int(p1) << " P2 "
+                                                  << int(p2) << " changed " << changed);
                 const std::uint8_t c = port.control;
                 std::vector<PortAccess> expected =
                     RoutineAccesses(std::nullopt, kStatusRegister, std::uint8_t(raw), c);
@@ -95,7 +99,11 @@ TEST(PollingTick, EveryStatusByteAndLatchStateMatchesTheTable)
 // Rows whose outcome the table states outright, as a check on the model.
 TEST(PollingTick, NamedRowsOfTheTable)
 {
-    struct Case { std::uint8_t raw, p1, p2; std::vector<std::uint8_t> writes; std::uint8_t p1After, p2After; };
+    struct Case {
+        std::uint8_t raw, p1, p2;
+        std::vector<std::uint8_t> writes;
+        std::uint8_t p1After, p2After;
+    };
     const Case cases[] = {
         {0x30, 1, 0, {0x0F, 0x0A}, 1, 0},  // both pushbuttons while P1 latched
         {0x30, 0, 0, {0x0F}, 0, 0},

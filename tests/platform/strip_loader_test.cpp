@@ -2,8 +2,6 @@
 // hostile ones, and the lookup of strip files in the program's own folder.
 #include "platform/strip_loader.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
@@ -40,8 +40,7 @@ void Put16(QByteArray& b, qsizetype at, quint16 v)
 
 void Put32(QByteArray& b, qsizetype at, quint32 v)
 {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
 void Append32(QByteArray& b, quint32 v)
@@ -93,8 +92,7 @@ QByteArray MakeBmp(const BmpFields& f, const QList<QRgb>& palette, const QByteAr
 QByteArray Bytes(std::initializer_list<int> values)
 {
     QByteArray b;
-    for (int v : values)
-        b.append(char(v));
+    for (int v : values) b.append(char(v));
     return b;
 }
 
@@ -110,7 +108,7 @@ QByteArray Valid8()
 {
     return MakeBmp({.width = 3, .height = 2, .bitCount = 8, .colorsUsed = 4},
                    {kRed, kGreen, kBlue, kWhite},
-                   Bytes({0, 1, 2, 0xEE,      // bottom row
+                   Bytes({0, 1, 2, 0xEE,     // bottom row
                           3, 2, 1, 0xEE}));  // top row
 }
 
@@ -122,8 +120,9 @@ QByteArray Valid565()
                     .bitCount = 16,
                     .compression = 3,
                     .masks = {0xF800, 0x07E0, 0x001F}},
-                   {}, Bytes({0, 0xF8, 0xE0, 0x07, 0x1F, 0, 0, 0,  // red, green, blue, pad
-                              0xFF, 0xFF, 0, 0, 0, 0, 0, 0}));  // white, black, black, pad
+                   {},
+                   Bytes({0, 0xF8, 0xE0, 0x07, 0x1F, 0, 0, 0,  // red, green, blue, pad
+                          0xFF, 0xFF, 0, 0, 0, 0, 0, 0}));     // white, black, black, pad
 }
 
 QByteArray PngFile()
@@ -267,8 +266,7 @@ TEST(DecodeStripBitmap, NegativeHeightStoresRowsTopDown)
 TEST(DecodeStripBitmap, FourBitsHighNibbleFirstWithFullPaletteByDefault)
 {
     QList<QRgb> palette;
-    for (int i = 0; i < 16; ++i)
-        palette << qRgb(i * 16, 255 - i * 16, i);
+    for (int i = 0; i < 16; ++i) palette << qRgb(i * 16, 255 - i * 16, i);
     // Width 5: three bytes of nibbles, one byte of padding; one row.
     const QByteArray bytes = MakeBmp({.width = 5, .height = 1, .bitCount = 4, .colorsUsed = 0},
                                      palette, Bytes({0x0F, 0x37, 0xA0, 0x00}));
@@ -276,8 +274,7 @@ TEST(DecodeStripBitmap, FourBitsHighNibbleFirstWithFullPaletteByDefault)
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(5, 1));
     const int expected[] = {0x0, 0xF, 0x3, 0x7, 0xA};
-    for (int x = 0; x < 5; ++x)
-        EXPECT_EQ(image->pixel(x, 0), palette[expected[x]]) << "x=" << x;
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(image->pixel(x, 0), palette[expected[x]]) << "x=" << x;
 }
 
 TEST(DecodeStripBitmap, OneBitMostSignificantBitFirstAndIgnoresBitsPastWidth)
@@ -288,8 +285,7 @@ TEST(DecodeStripBitmap, OneBitMostSignificantBitFirstAndIgnoresBitsPastWidth)
                                      {kGreen}, Bytes({0x00, 0x3F, 0xFF, 0xFF}));
     const auto image = DecodeStripBitmap(bytes);
     ASSERT_TRUE(image.has_value());
-    for (int x = 0; x < 10; ++x)
-        EXPECT_EQ(image->pixel(x, 0), kGreen) << "x=" << x;
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(image->pixel(x, 0), kGreen) << "x=" << x;
 
     const QByteArray two = MakeBmp({.width = 10, .height = 1, .bitCount = 1, .colorsUsed = 2},
                                    {kRed, kBlue}, Bytes({0xB2, 0x40, 0, 0}));
@@ -304,8 +300,8 @@ TEST(DecodeStripBitmap, TwentyFourBitsBlueGreenRedWithRowPadding)
 {
     // Width 3: nine bytes a row plus three of padding.
     const QByteArray bytes = MakeBmp({.width = 3, .height = 2, .bitCount = 24}, {},
-                                     Bytes({0x30, 0x20, 0x10, 0, 0, 0xFF, 0xFF, 0, 0, 9, 9, 9,
-                                            0, 0xFF, 0, 1, 2, 3, 0xFF, 0xFF, 0xFF, 9, 9, 9}));
+                                     Bytes({0x30, 0x20, 0x10, 0, 0, 0xFF, 0xFF, 0,    0, 9, 9, 9, 0,
+                                            0xFF, 0,    1,    2, 3, 0xFF, 0xFF, 0xFF, 9, 9, 9}));
     const auto image = DecodeStripBitmap(bytes);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->format(), QImage::Format_RGB32);
@@ -319,16 +315,17 @@ TEST(DecodeStripBitmap, TwentyFourBitsBlueGreenRedWithRowPadding)
 
 TEST(DecodeStripBitmap, ThirtyTwoBitsIgnoresFourthByteAndSixteenBitsIsFiveFiveFive)
 {
-    const auto rgb32 = DecodeStripBitmap(
-        MakeBmp({.width = 2, .height = 1, .bitCount = 32}, {}, Bytes({3, 2, 1, 0, 0, 0, 0xFF, 0x7F})));
+    const auto rgb32 = DecodeStripBitmap(MakeBmp({.width = 2, .height = 1, .bitCount = 32}, {},
+                                                 Bytes({3, 2, 1, 0, 0, 0, 0xFF, 0x7F})));
     ASSERT_TRUE(rgb32.has_value());
     EXPECT_EQ(rgb32->format(), QImage::Format_RGB32);
     EXPECT_EQ(rgb32->pixel(0, 0), qRgb(1, 2, 3));
     EXPECT_EQ(rgb32->pixel(1, 0), kRed);
 
     // 0x7C00 red, 0x03E0 green, 0x4210 half of each (16 of 31 is 132 of 255).
-    const auto rgb555 = DecodeStripBitmap(
-        MakeBmp({.width = 3, .height = 1, .bitCount = 16}, {}, Bytes({0x00, 0x7C, 0xE0, 0x03, 0x10, 0x42, 0, 0})));
+    const auto rgb555 =
+        DecodeStripBitmap(MakeBmp({.width = 3, .height = 1, .bitCount = 16}, {},
+                                  Bytes({0x00, 0x7C, 0xE0, 0x03, 0x10, 0x42, 0, 0})));
     ASSERT_TRUE(rgb555.has_value());
     EXPECT_EQ(rgb555->pixel(0, 0), kRed);
     EXPECT_EQ(rgb555->pixel(1, 0), kGreen);
@@ -345,13 +342,14 @@ TEST(DecodeStripBitmap, BitFieldsAfterInfoHeaderAndInsideV5HeaderWithAlpha)
     EXPECT_EQ(rgb565->pixel(2, 1), kBlue);
     EXPECT_EQ(rgb565->pixel(0, 0), kWhite);
 
-    const auto argb = DecodeStripBitmap(MakeBmp({.width = 1,
-                                                 .height = -1,
-                                                 .bitCount = 32,
-                                                 .compression = 3,
-                                                 .infoSize = 124,
-                                                 .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
-                                                {}, Bytes({0x30, 0x20, 0x10, 0x80})));
+    const auto argb =
+        DecodeStripBitmap(MakeBmp({.width = 1,
+                                   .height = -1,
+                                   .bitCount = 32,
+                                   .compression = 3,
+                                   .infoSize = 124,
+                                   .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
+                                  {}, Bytes({0x30, 0x20, 0x10, 0x80})));
     ASSERT_TRUE(argb.has_value());
     EXPECT_EQ(argb->format(), QImage::Format_ARGB32);
     EXPECT_EQ(argb->pixel(0, 0), qRgba(0x10, 0x20, 0x30, 0x80));
@@ -363,8 +361,7 @@ TEST(DecodeStripBitmap, RealSizeStripsWrittenByQtDecodeToTheSamePixels)
 {
     QImage indexed(3200, 200, QImage::Format_Indexed8);
     QList<QRgb> palette;
-    for (int i = 0; i < 256; ++i)
-        palette << qRgb(i, (i * 7) & 0xFF, 255 - i);
+    for (int i = 0; i < 256; ++i) palette << qRgb(i, (i * 7) & 0xFF, 255 - i);
     indexed.setColorTable(palette);
     for (int y = 0; y < indexed.height(); ++y)
         for (int x = 0; x < indexed.width(); ++x)
@@ -497,8 +494,8 @@ const HostileCase kHostileCases[] = {
      }},
     {"FourBitIndexPastPalette",
      [] {
-         return MakeBmp({.width = 2, .height = 1, .bitCount = 4, .colorsUsed = 3}, {kRed, kGreen, kBlue},
-                        Bytes({0x23, 0, 0, 0}));
+         return MakeBmp({.width = 2, .height = 1, .bitCount = 4, .colorsUsed = 3},
+                        {kRed, kGreen, kBlue}, Bytes({0x23, 0, 0, 0}));
      }},
     // Bit fields.
     {"ZeroRedMask", WithField32(Valid565, kOffMasks, 0)},
@@ -521,16 +518,14 @@ const HostileCase kHostileCases[] = {
      [] {
          QRandomGenerator random(20240611);
          QByteArray b(4096, '\0');
-         for (char& c : b)
-             c = char(random.bounded(256));
+         for (char& c : b) c = char(random.bounded(256));
          return b;
      }},
     {"RandomBytesAfterSignature",
      [] {
          QRandomGenerator random(7);
          QByteArray b(4096, '\0');
-         for (char& c : b)
-             c = char(random.bounded(256));
+         for (char& c : b) c = char(random.bounded(256));
          b[0] = 'B';
          b[1] = 'M';
          return b;
@@ -633,8 +628,7 @@ TEST(LoadStripFile, FileOverSizeBoundIsRefusedWithoutReadingIt)
 
 TEST(LoadStripFile, UnreadableFileCannotBeOpened)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     ProgramFolderFiles files;
     const QString name = files.Write(Valid8());
     ASSERT_TRUE(QFile::setPermissions(files.Path(name), QFileDevice::Permissions()));

@@ -35,18 +35,22 @@ const PortAccess writeControl{true, kControlRegister, kControl};
 
 INSTANTIATE_TEST_SUITE_P(
     AllRoutines, PortRoutineTest,
-    ::testing::Values(
-        RoutineCase{"MotorP1", [] { PortMotorP1(); },
-                    {readControl, {true, kDataRegister, 0x0A}, writeControl}},
-        RoutineCase{"MotorP2", [] { PortMotorP2(); },
-                    {readControl, {true, kDataRegister, 0x05}, writeControl}},
-        RoutineCase{"MotorStop", [] { PortMotorStop(); },
-                    {readControl, {true, kDataRegister, 0x0F}, writeControl}},
-        RoutineCase{"ReadStatus", [] { EXPECT_EQ(PortReadStatus(), 0x5A); },
-                    {readControl, {false, kStatusRegister, 0x5A}, writeControl}},
-        RoutineCase{"ReadData", [] { EXPECT_EQ(PortReadData(), 0xF0); },
-                    {readControl, {false, kDataRegister, 0xF0}, writeControl}},
-        RoutineCase{"Settle", [] { PortSettle(); }, {}}),
+    ::testing::Values(RoutineCase{"MotorP1",
+                                  [] { PortMotorP1(); },
+                                  {readControl, {true, kDataRegister, 0x0A}, writeControl}},
+                      RoutineCase{"MotorP2",
+                                  [] { PortMotorP2(); },
+                                  {readControl, {true, kDataRegister, 0x05}, writeControl}},
+                      RoutineCase{"MotorStop",
+                                  [] { PortMotorStop(); },
+                                  {readControl, {true, kDataRegister, 0x0F}, writeControl}},
+                      RoutineCase{"ReadStatus",
+                                  [] { EXPECT_EQ(PortReadStatus(), 0x5A); },
+                                  {readControl, {false, kStatusRegister, 0x5A}, writeControl}},
+                      RoutineCase{"ReadData",
+                                  [] { EXPECT_EQ(PortReadData(), 0xF0); },
+                                  {readControl, {false, kDataRegister, 0xF0}, writeControl}},
+                      RoutineCase{"Settle", [] { PortSettle(); }, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PortRoutines, CommandReplacesTheWholeDataByte)

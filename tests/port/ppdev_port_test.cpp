@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
-#include <sys/ioctl.h>
 #include <map>
+#include <sys/ioctl.h>
 #include <vector>
 
 namespace {
@@ -23,7 +23,10 @@ public:
 
     int Open(const char*, int) override
     {
-        if (openErrno) { errno = openErrno; return -1; }
+        if (openErrno) {
+            errno = openErrno;
+            return -1;
+        }
         return 7;
     }
     int Ioctl(int fd, unsigned long request, void* argument) override
@@ -40,7 +43,11 @@ public:
         if (request == PPWDATA || request == PPWCONTROL) written.push_back(*byte);
         return 0;
     }
-    int Close(int) override { ++closed; return 0; }
+    int Close(int) override
+    {
+        ++closed;
+        return 0;
+    }
     std::string OwningGroup(const char*) override { return "lp"; }
 };
 

@@ -76,7 +76,8 @@ QByteArray WriteGif(const GifLayout& layout)
     out.append('\0');  // aspect ratio
     if (palette) {
         const int declared = 1 << layout.paletteBits;
-        const int written = layout.paletteEntriesWritten < 0 ? declared : layout.paletteEntriesWritten;
+        const int written =
+            layout.paletteEntriesWritten < 0 ? declared : layout.paletteEntriesWritten;
         for (int i = 0; i < written; ++i) {
             out.append(static_cast<char>(i * 85));
             out.append(static_cast<char>(255 - i * 60));
@@ -102,8 +103,8 @@ QByteArray WriteGif(const GifLayout& layout)
         out.append('\0');  // no local palette, not interlaced
         out.append(static_cast<char>(frame.lzwCodeSize));
         const long pixels = long{frame.width} * frame.height;
-        out.append(Encode(frame.lzwCodeSize,
-                          frame.pixelsEncoded < 0 ? pixels : frame.pixelsEncoded, number++ % 4));
+        out.append(Encode(frame.lzwCodeSize, frame.pixelsEncoded < 0 ? pixels : frame.pixelsEncoded,
+                          number++ % 4));
     }
     out.append(';');
     return out;

@@ -59,7 +59,8 @@ std::vector<HostileGif> Cases()
     cases.push_back({"CutBeforeTrailer", valid.left(valid.size() - 1), Shows::Either});
     cases.push_back({"CutInSecondFrame", valid.left(valid.size() - 10), Shows::Either});
 
-    cases.push_back({"HugeScreen", Gif([](GifLayout& s) { s.screenWidth = s.screenHeight = 65535; }),
+    cases.push_back({"HugeScreen",
+                     Gif([](GifLayout& s) { s.screenWidth = s.screenHeight = 65535; }),
                      Shows::Either});
     cases.push_back({"HugeFrame", Gif([](GifLayout& s) {
                          for (GifFrame& f : s.frames) {
@@ -72,8 +73,8 @@ std::vector<HostileGif> Cases()
                          for (GifFrame& f : s.frames) f.width = f.height = 0;
                      }),
                      Shows::Either});
-    cases.push_back({"ZeroSizeScreen", Gif([](GifLayout& s) { s.screenWidth = s.screenHeight = 0; }),
-                     Shows::Either});
+    cases.push_back({"ZeroSizeScreen",
+                     Gif([](GifLayout& s) { s.screenWidth = s.screenHeight = 0; }), Shows::Either});
     for (int codeSize : {0, 1, 9, 12, 255}) {
         cases.push_back({"LzwCodeSize" + std::to_string(codeSize), Gif([codeSize](GifLayout& s) {
                              for (GifFrame& f : s.frames) f.lzwCodeSize = codeSize;
@@ -85,7 +86,8 @@ std::vector<HostileGif> Cases()
                          s.paletteEntriesWritten = 2;
                      }),
                      Shows::Either});
-    cases.push_back({"NoPaletteAtAll", Gif([](GifLayout& s) { s.paletteBits = 0; }), Shows::Either});
+    cases.push_back(
+        {"NoPaletteAtAll", Gif([](GifLayout& s) { s.paletteBits = 0; }), Shows::Either});
     cases.push_back({"FrameFarOutsideScreen", Gif([](GifLayout& s) {
                          for (GifFrame& f : s.frames) f.left = f.top = 60000;
                      }),
@@ -151,8 +153,7 @@ TEST_P(HostileGifTest, LoadsRunsStopsAndPaintsWithinBounds)
         // A file that ends at once does not restart itself.
         EXPECT_NE(picture.Movie()->state(), QMovie::Running);
         break;
-    case Shows::Either:
-        break;
+    case Shows::Either: break;
     }
 
     picture.SetAnimate(false);

@@ -73,7 +73,13 @@ private:
 };
 
 enum class Event {
-    LeftClick, RightClick, SpaceBar, Device, AnimationTick, PollingTick, PollingSwitch
+    LeftClick,
+    RightClick,
+    SpaceBar,
+    Device,
+    AnimationTick,
+    PollingTick,
+    PollingSwitch
 };
 
 const char* Name(Event e)
@@ -101,8 +107,8 @@ protected:
         // between, so its interval is pushed out of reach.
         form->Tempo->setInterval(24 * 60 * 60 * 1000);
         form->show();  // mouse and key events reach only shown widgets
-        boxes = {form->JCheck0, form->JCheck1, form->JCheck2, form->JCheck3, form->JCheck4,
-                 form->JCheck5, form->JCheck6, form->JCheck7, form->JCheckS7, form->JCheckS6,
+        boxes = {form->JCheck0,  form->JCheck1,  form->JCheck2, form->JCheck3,  form->JCheck4,
+                 form->JCheck5,  form->JCheck6,  form->JCheck7, form->JCheckS7, form->JCheckS6,
                  form->JCheckS5, form->JCheckS4, form->JCheckS3};
         // The digit's own pattern of each decimal value, as the reference for
         // Data0 and DAta1; the letters use their fixed codes.
@@ -166,10 +172,13 @@ protected:
     {
         // Weights: clicks and ticks dominate; device choices and the polling
         // switch are rarer, as in a lesson.
-        static constexpr std::array<std::pair<Event, int>, 7> kWeights{{
-            {Event::LeftClick, 22}, {Event::RightClick, 8}, {Event::SpaceBar, 12},
-            {Event::Device, 1}, {Event::AnimationTick, 27}, {Event::PollingTick, 27},
-            {Event::PollingSwitch, 3}}};
+        static constexpr std::array<std::pair<Event, int>, 7> kWeights{{{Event::LeftClick, 22},
+                                                                        {Event::RightClick, 8},
+                                                                        {Event::SpaceBar, 12},
+                                                                        {Event::Device, 1},
+                                                                        {Event::AnimationTick, 27},
+                                                                        {Event::PollingTick, 27},
+                                                                        {Event::PollingSwitch, 3}}};
         int total = 0;
         for (const auto& w : kWeights) total += w.second;
         int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
@@ -196,8 +205,8 @@ protected:
             // Anywhere on the box, also off its check area.
             const QPoint at(std::uniform_int_distribution<int>(0, box->width() - 1)(random),
                             std::uniform_int_distribution<int>(0, box->height() - 1)(random));
-            QTest::mouseClick(box, event == Event::LeftClick ? Qt::LeftButton : Qt::RightButton,
-                              {}, at);
+            QTest::mouseClick(box, event == Event::LeftClick ? Qt::LeftButton : Qt::RightButton, {},
+                              at);
             return box->objectName().toStdString();
         }
         case Event::Device: {
@@ -242,7 +251,8 @@ protected:
 
 TEST_F(RandomRun, EveryInvariantHoldsAfterEveryEvent)
 {
-    const auto seed = static_cast<std::uint32_t>(FromEnvironment("VELANTO_RANDOM_SEED", kDefaultSeed));
+    const auto seed =
+        static_cast<std::uint32_t>(FromEnvironment("VELANTO_RANDOM_SEED", kDefaultSeed));
     const long events = FromEnvironment("VELANTO_RANDOM_EVENTS", kDefaultEvents);
     random.seed(seed);
     std::printf("random run: seed %u (VELANTO_RANDOM_SEED), %ld events\n", seed, events);

@@ -1,6 +1,7 @@
 // Test runner main: GoogleTest inside a QApplication, so widget tests can
 // create controls on the offscreen platform.
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -9,7 +9,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
+
 #include <vector>
 
 namespace {
@@ -32,7 +34,8 @@ QByteArray MakeGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& f
     const std::uint8_t palette[12] = {0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0};
     gif.append(reinterpret_cast<const char*>(palette), 12);
     for (const auto& pixels : frames) {
-        const char control[] = {0x21, char(0xF9), 4, 0x05, char(delay & 0xFF), char(delay >> 8), 3, 0};
+        const char control[] = {0x21, char(0xF9), 4, 0x05, char(delay & 0xFF), char(delay >> 8),
+                                3,    0};
         gif.append(control, sizeof control);
         gif.append(char(0x2C));
         word(0);
@@ -58,8 +61,7 @@ QByteArray MakeGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& f
             code(p);
         }
         code(5);  // end of information
-        if (bits > 0)
-            data.append(char(acc & 0xFF));
+        if (bits > 0) data.append(char(acc & 0xFF));
         for (int i = 0; i < data.size(); i += 255) {
             const QByteArray block = data.mid(i, 255);
             gif.append(char(block.size()));

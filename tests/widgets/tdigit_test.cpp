@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,8 +16,7 @@ namespace {
 QPolygon Poly(std::initializer_list<QPoint> points)
 {
     QPolygon p;
-    for (const QPoint& pt : points)
-        p << pt;
+    for (const QPoint& pt : points) p << pt;
     return p;
 }
 
@@ -25,17 +25,16 @@ TEST(DigitShapes, MatchTheMainWindowDigitVertexByVertex)
 {
     const auto shapes = DigitShapes(31, 44, 4, 1);
     const std::array<QPolygon, 8> expected = {
-        Poly({{5, 4}, {9, 0}, {21, 0}, {25, 4}, {21, 8}, {9, 8}}),            // top
-        Poly({{5, 21}, {9, 17}, {21, 17}, {25, 21}, {21, 25}, {9, 25}}),      // middle
-        Poly({{5, 39}, {9, 35}, {21, 35}, {25, 39}, {21, 43}, {9, 43}}),      // bottom
-        Poly({{0, 9}, {4, 5}, {8, 9}, {8, 16}, {4, 20}, {0, 16}}),            // upper left
-        Poly({{22, 9}, {26, 5}, {30, 9}, {30, 16}, {26, 20}, {22, 16}}),      // upper right
-        Poly({{0, 26}, {4, 22}, {8, 26}, {8, 33}, {4, 37}, {0, 33}}),         // lower left
-        Poly({{22, 26}, {26, 22}, {30, 26}, {30, 33}, {26, 37}, {22, 33}}),   // lower right
-        Poly({{30, 43}, {23, 43}, {30, 36}}),                                 // point
+        Poly({{5, 4}, {9, 0}, {21, 0}, {25, 4}, {21, 8}, {9, 8}}),           // top
+        Poly({{5, 21}, {9, 17}, {21, 17}, {25, 21}, {21, 25}, {9, 25}}),     // middle
+        Poly({{5, 39}, {9, 35}, {21, 35}, {25, 39}, {21, 43}, {9, 43}}),     // bottom
+        Poly({{0, 9}, {4, 5}, {8, 9}, {8, 16}, {4, 20}, {0, 16}}),           // upper left
+        Poly({{22, 9}, {26, 5}, {30, 9}, {30, 16}, {26, 20}, {22, 16}}),     // upper right
+        Poly({{0, 26}, {4, 22}, {8, 26}, {8, 33}, {4, 37}, {0, 33}}),        // lower left
+        Poly({{22, 26}, {26, 22}, {30, 26}, {30, 33}, {26, 37}, {22, 33}}),  // lower right
+        Poly({{30, 43}, {23, 43}, {30, 36}}),                                // point
     };
-    for (std::size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(shapes[i], expected[i]) << "shape " << i;
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(shapes[i], expected[i]) << "shape " << i;
 }
 
 TEST(DigitShapes, OneNarrowerDigitMovesOnlyTheRightHandCoordinates)
@@ -50,14 +49,14 @@ TEST(DigitShapes, OneNarrowerDigitMovesOnlyTheRightHandCoordinates)
 
 TEST(DigitShapes, NewDigitTopSegment)
 {
-    EXPECT_EQ(DigitShapes(16, 32, 2, 1)[0], Poly({{3, 2}, {5, 0}, {10, 0}, {12, 2}, {10, 4}, {5, 4}}));
+    EXPECT_EQ(DigitShapes(16, 32, 2, 1)[0],
+              Poly({{3, 2}, {5, 0}, {10, 0}, {12, 2}, {10, 4}, {5, 4}}));
 }
 
 TEST(DigitPattern, DigitsZeroToNine)
 {
     const int codes[10] = {125, 80, 55, 87, 90, 79, 111, 81, 127, 95};
-    for (int v = 0; v < 10; ++v)
-        EXPECT_EQ(DigitPattern(v), codes[v]) << v;
+    for (int v = 0; v < 10; ++v) EXPECT_EQ(DigitPattern(v), codes[v]) << v;
 }
 
 TEST(TDigit, CreationValues)
@@ -92,8 +91,7 @@ TEST_P(TDigitValue, SetsValueCodeAndOverflow)
     const OverflowCase& c = GetParam();
     TDigit d;
     d.SetValue(c.start);
-    if (c.startCode != 0)
-        d.SetValueBinary(c.startCode);
+    if (c.startCode != 0) d.SetValueBinary(c.startCode);
     QSignalSpy spy(&d, &TDigit::OnOverflow);
     d.SetValue(c.set);
     EXPECT_EQ(spy.count(), c.overflows);
@@ -106,13 +104,12 @@ TEST_P(TDigitValue, SetsValueCodeAndOverflow)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TDigitValue,
-    ::testing::Values(
-        OverflowCase{"TenOnSeven", 7, 0, 10, 1, 0, 125},
-        OverflowCase{"MinusOneOnSeven", 7, 0, -1, 1, 0, 125},
-        OverflowCase{"TenOnZeroShowingLetter", 0, 123, 10, 1, 0, 125},
-        OverflowCase{"ZeroOnZeroKeepsLetter", 0, 123, 0, 0, 0, 123},
-        OverflowCase{"NineShowsNine", 3, 0, 9, 0, 9, 95},
-        OverflowCase{"SameDigitKeepsLetter", 4, 47, 4, 0, 4, 47}),
+    ::testing::Values(OverflowCase{"TenOnSeven", 7, 0, 10, 1, 0, 125},
+                      OverflowCase{"MinusOneOnSeven", 7, 0, -1, 1, 0, 125},
+                      OverflowCase{"TenOnZeroShowingLetter", 0, 123, 10, 1, 0, 125},
+                      OverflowCase{"ZeroOnZeroKeepsLetter", 0, 123, 0, 0, 0, 123},
+                      OverflowCase{"NineShowsNine", 3, 0, 9, 0, 9, 95},
+                      OverflowCase{"SameDigitKeepsLetter", 4, 47, 4, 0, 4, 47}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TDigit, OverflowHandlerSettingValueKeepsItsOwn)
@@ -202,8 +199,8 @@ protected:
 };
 
 // A pixel well inside each shape, in bit order.
-const QPoint kShapeInsides[8] = {{15, 4}, {15, 21}, {15, 39}, {4, 12}, {26, 12},
-                                 {4, 30}, {26, 30}, {28, 41}};
+const QPoint kShapeInsides[8] = {{15, 4},  {15, 21}, {15, 39}, {4, 12},
+                                 {26, 12}, {4, 30},  {26, 30}, {28, 41}};
 
 TEST_F(TDigitPaint, LitAndUnlitShapesFollowTheCode)
 {
@@ -212,7 +209,8 @@ TEST_F(TDigitPaint, LitAndUnlitShapesFollowTheCode)
         const QImage img = Render();
         for (int bit = 0; bit < 8; ++bit) {
             const QColor want = ((code >> bit) & 1) ? lime : teal;
-            EXPECT_EQ(img.pixelColor(kShapeInsides[bit]), want) << "code " << code << " bit " << bit;
+            EXPECT_EQ(img.pixelColor(kShapeInsides[bit]), want)
+                << "code " << code << " bit " << bit;
         }
     }
 }
@@ -221,10 +219,10 @@ TEST_F(TDigitPaint, UnlitDigitShowsBlackOutlinesOnTheBackground)
 {
     digit.SetValueBinary(0);
     const QImage img = Render();
-    EXPECT_EQ(img.pixelColor(15, 0), QColor(Qt::black));   // top edge of the top segment
-    EXPECT_EQ(img.pixelColor(0, 12), QColor(Qt::black));   // left edge of the upper left
-    EXPECT_EQ(img.pixelColor(15, 13), teal);               // between segments: background
-    EXPECT_EQ(img.pixelColor(15, 4), teal);                // inside an unlit segment
+    EXPECT_EQ(img.pixelColor(15, 0), QColor(Qt::black));  // top edge of the top segment
+    EXPECT_EQ(img.pixelColor(0, 12), QColor(Qt::black));  // left edge of the upper left
+    EXPECT_EQ(img.pixelColor(15, 13), teal);              // between segments: background
+    EXPECT_EQ(img.pixelColor(15, 4), teal);               // inside an unlit segment
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             ASSERT_NE(img.pixelColor(x, y), QColor(Qt::magenta)) << x << "," << y;  // opaque

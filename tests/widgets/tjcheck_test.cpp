@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
+
 #include <vector>
 
 namespace {
@@ -66,11 +68,14 @@ TEST_P(JCheckMarks, Lines)
 INSTANTIATE_TEST_SUITE_P(
     Cases, JCheckMarks,
     ::testing::Values(
-        MarkCase{"CheckMarkAtCreation", ctCheckMark, 20, 12, 1, {{{3, 12}, {3, 14}, {11, 6}}}, true},
+        MarkCase{
+            "CheckMarkAtCreation", ctCheckMark, 20, 12, 1, {{{3, 12}, {3, 14}, {11, 6}}}, true},
         MarkCase{"VMarkAtCreation", ctVCheckMark, 20, 12, 1, {{{4, 12}, {4, 14}, {11, 6}}}, true},
         // round(0.3 * 15) = round(4.5) goes to the even 4
-        MarkCase{"VMarkHalfGoesToEven", ctVCheckMark, 20, 14, 0, {{{3, 11}, {4, 16}, {14, 4}}}, true},
-        MarkCase{"CrossAtCreation", ctCross, 20, 12, 1, {{{3, 6}, {11, 14}}, {{11, 6}, {3, 14}}}, true},
+        MarkCase{
+            "VMarkHalfGoesToEven", ctVCheckMark, 20, 14, 0, {{{3, 11}, {4, 16}, {14, 4}}}, true},
+        MarkCase{
+            "CrossAtCreation", ctCross, 20, 12, 1, {{{3, 6}, {11, 14}}, {{11, 6}, {3, 14}}}, true},
         MarkCase{"UserDrawHasNone", ctUserDraw, 20, 12, 1, {}, true},
         MarkCase{"LampBoxJustFits", ctCheckMark, 17, 18, 1, {{{3, 10}, {3, 15}, {17, 1}}}, true},
         MarkCase{"BoxBeyondTheBevelAboveIsHidden", ctCheckMark, 14, 18, 1, {}, false},
@@ -87,8 +92,8 @@ TEST(JCheckUnscaledPicture, TopLeftSquareWithTransparentAndUncoveredInBackground
     ASSERT_EQ(sq.size(), QSize(6, 6));
     EXPECT_EQ(sq.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(sq.pixelColor(5, 3), QColor(Qt::red));  // cut at the square's side
-    EXPECT_EQ(sq.pixelColor(1, 1), bg);                 // transparent colour
-    EXPECT_EQ(sq.pixelColor(2, 4), bg);                 // below the picture
+    EXPECT_EQ(sq.pixelColor(1, 1), bg);               // transparent colour
+    EXPECT_EQ(sq.pixelColor(2, 4), bg);               // below the picture
 }
 
 // ---- properties -----------------------------------------------------------
@@ -156,18 +161,20 @@ TEST_P(JCheckState, EveryChangeRaisesOnClickOnceWithTheNewState)
     QObject::connect(&box, &TJCheck::OnClick, [&](QObject*) { seen.push_back(box.State()); });
     c.set(box);
     EXPECT_EQ(static_cast<int>(seen.size()), c.clicks);
-    for (TCheckBoxState s : seen)
-        EXPECT_EQ(s, c.end);
+    for (TCheckBoxState s : seen) EXPECT_EQ(s, c.end);
     EXPECT_EQ(box.State(), c.end);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JCheckState,
     ::testing::Values(
-        StateCase{"CheckedOnUnchecked", cbUnchecked, [](TJCheck& b) { b.SetChecked(true); }, 1, cbChecked},
-        StateCase{"CheckedOnChecked", cbChecked, [](TJCheck& b) { b.SetChecked(true); }, 0, cbChecked},
+        StateCase{"CheckedOnUnchecked", cbUnchecked, [](TJCheck& b) { b.SetChecked(true); }, 1,
+                  cbChecked},
+        StateCase{"CheckedOnChecked", cbChecked, [](TJCheck& b) { b.SetChecked(true); }, 0,
+                  cbChecked},
         StateCase{"SameState", cbGrayed, [](TJCheck& b) { b.SetState(cbGrayed); }, 0, cbGrayed},
-        StateCase{"UncheckGrayed", cbGrayed, [](TJCheck& b) { b.SetChecked(false); }, 1, cbUnchecked},
+        StateCase{"UncheckGrayed", cbGrayed, [](TJCheck& b) { b.SetChecked(false); }, 1,
+                  cbUnchecked},
         StateCase{"GrayChecked", cbChecked, [](TJCheck& b) { b.SetState(cbGrayed); }, 1, cbGrayed}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -233,7 +240,11 @@ TEST(TJCheckShown, WhichSettersRequestARepaint)
     EXPECT_EQ(paintsAfter([&] { c.SetCheckBoxWidth(c.CheckBoxWidth()); }), 0);
     EXPECT_EQ(paintsAfter([&] { c.SetCheckBoxWidth(14); }), 1);
     EXPECT_EQ(paintsAfter([&] { c.SetSizeToBitMap(false); }), 0);
-    EXPECT_EQ(paintsAfter([&] { c.SetChecked(true); c.SetDown(true); }), 1);  // one paint for both
+    EXPECT_EQ(paintsAfter([&] {
+                  c.SetChecked(true);
+                  c.SetDown(true);
+              }),
+              1);  // one paint for both
 }
 
 // ---- input ----------------------------------------------------------------
@@ -298,12 +309,14 @@ TEST_F(JCheckInput, SecondPressOfADoubleClickStartsNoClick)
     QTest::mouseDClick(&box, Qt::LeftButton, {}, {5, 5});
     EXPECT_TRUE(box.Down());
     QTest::mouseRelease(&box, Qt::LeftButton, {}, {5, 5});
-    EXPECT_EQ(seen, (std::vector<Seen>{{cbUnchecked, true}, {cbChecked, false}, {cbUnchecked, false}}));
+    EXPECT_EQ(seen,
+              (std::vector<Seen>{{cbUnchecked, true}, {cbChecked, false}, {cbUnchecked, false}}));
 }
 
 TEST_F(JCheckInput, SpaceBarWithAnyModifierToggles)
 {
-    for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         seen.clear();
         const TCheckBoxState before = box.State();
         QTest::keyPress(&box, Qt::Key_Space, mods);
@@ -367,10 +380,7 @@ protected:
         box.SetColor(face);
         box.SetTransparentColor(face);
     }
-    QImage Render()
-    {
-        return box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage Render() { return box.grab().toImage().convertToFormat(QImage::Format_RGB32); }
     TJCheck box;
     const QColor face{212, 208, 200};
     const QColor lit{255, 0, 0};
@@ -444,16 +454,16 @@ TEST(TJCheckPaint, BevelGrayedAndPressedLooks)
     const QColor light(box.palette().color(QPalette::Light).rgb());
     const QColor dark(box.palette().color(QPalette::Dark).rgb());
     QImage img = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(img.pixelColor(1, 4), light);   // top-left
-    EXPECT_EQ(img.pixelColor(12, 4), dark);   // top-right corner ends in the bottom colour
-    EXPECT_EQ(img.pixelColor(1, 15), dark);   // bottom-left likewise
+    EXPECT_EQ(img.pixelColor(1, 4), light);  // top-left
+    EXPECT_EQ(img.pixelColor(12, 4), dark);  // top-right corner ends in the bottom colour
+    EXPECT_EQ(img.pixelColor(1, 15), dark);  // bottom-left likewise
     EXPECT_EQ(img.pixelColor(6, 4), light);
     EXPECT_EQ(img.pixelColor(12, 10), dark);
 
     box.SetState(cbGrayed);
     img = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(img.pixelColor(7, 10), box.GrayedColor());  // inside the shifted box
-    EXPECT_EQ(img.pixelColor(13, 10), dark);               // its outline in the bevel's bottom colour
+    EXPECT_EQ(img.pixelColor(13, 10), dark);  // its outline in the bevel's bottom colour
 
     box.SetState(cbUnchecked);
     box.SetDown(true);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,8 +63,7 @@ protected:
     }
     ~HoverLabel() override
     {
-        if (label->HoldsCapture())
-            label->releaseMouse();
+        if (label->HoldsCapture()) label->releaseMouse();
     }
     void ShowActive()
     {
@@ -127,7 +127,7 @@ TEST_F(HoverLabel, EnterTakesCaptureAndHoverLookLeaveGivesItBackWithRestLook)
     Move({label->width() + 1, 5});
     EXPECT_FALSE(label->HoldsCapture());
     EXPECT_FALSE(label->PointerInside());
-    EXPECT_TRUE(ShowsRest());  // bold and italic gone for good
+    EXPECT_TRUE(ShowsRest());                     // bold and italic gone for good
     EXPECT_EQ(label->size(), label->sizeHint());  // sized to the text in the new style
 }
 

@@ -8,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
+
 #include <vector>
 
 namespace {
@@ -18,8 +20,7 @@ QImage ColumnCodedStrip(int width, int height)
 {
     QImage strip(width, height, QImage::Format_RGB32);
     for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            strip.setPixel(x, y, qRgb(x % 256, x / 256, 7));
+        for (int y = 0; y < height; ++y) strip.setPixel(x, y, qRgb(x % 256, x / 256, 7));
     return strip;
 }
 
@@ -29,10 +30,7 @@ int ColumnOf(const QImage& img, int x, int y = 0)
     return qRed(c) + 256 * qGreen(c);
 }
 
-QImage Render(TPlayFrame& f)
-{
-    return f.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage Render(TPlayFrame& f) { return f.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 TEST(FrameSourceRect, SixteenFramesOfADigitStrip)
 {
@@ -115,8 +113,7 @@ protected:
             EXPECT_FALSE(frame.FrameStop());
             EXPECT_EQ(frame.BlinkTimer(), nullptr);
             ++stopped;
-            if (onStopped)
-                onStopped();
+            if (onStopped) onStopped();
         });
     }
     std::vector<int> Ticks(int n)

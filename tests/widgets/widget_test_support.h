@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QObject>
+
 #include <ostream>
 
 // Counts the paint events a widget receives, to tell a setter that draws
@@ -16,8 +17,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++count;
+        if (event->type() == QEvent::Paint) ++count;
         return false;
     }
 };

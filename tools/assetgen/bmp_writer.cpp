@@ -13,14 +13,10 @@ void Put16(QByteArray& out, std::uint16_t v)
 
 void Put32(QByteArray& out, std::uint32_t v)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.append(char((v >> shift) & 0xff));
+    for (int shift = 0; shift < 32; shift += 8) out.append(char((v >> shift) & 0xff));
 }
 
-int RowBytes(int width, int bitsPerPixel)
-{
-    return ((width * bitsPerPixel + 31) / 32) * 4;
-}
+int RowBytes(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
 // File header and info header for a picture whose rows and palette follow.
 QByteArray Headers(int width, int height, int bitsPerPixel, int paletteEntries)
@@ -29,30 +25,31 @@ QByteArray Headers(int width, int height, int bitsPerPixel, int paletteEntries)
     const std::uint32_t imageSize = std::uint32_t(RowBytes(width, bitsPerPixel)) * height;
     QByteArray out;
     out.append("BM");
-    Put32(out, pixelOffset + imageSize);   // bfSize
-    Put32(out, 0);                         // bfReserved1, bfReserved2
-    Put32(out, pixelOffset);               // bfOffBits
-    Put32(out, 40);                        // biSize
+    Put32(out, pixelOffset + imageSize);  // bfSize
+    Put32(out, 0);                        // bfReserved1, bfReserved2
+    Put32(out, pixelOffset);              // bfOffBits
+    Put32(out, 40);                       // biSize
     Put32(out, std::uint32_t(width));
-    Put32(out, std::uint32_t(height));     // positive: bottom-up rows
-    Put16(out, 1);                         // biPlanes
+    Put32(out, std::uint32_t(height));  // positive: bottom-up rows
+    Put16(out, 1);                      // biPlanes
     Put16(out, std::uint16_t(bitsPerPixel));
-    Put32(out, 0);                         // BI_RGB
+    Put32(out, 0);  // BI_RGB
     Put32(out, imageSize);
-    Put32(out, 3780);                      // 96 dpi
+    Put32(out, 3780);  // 96 dpi
     Put32(out, 3780);
     Put32(out, std::uint32_t(paletteEntries));  // biClrUsed
-    Put32(out, 0);                         // biClrImportant: all
+    Put32(out, 0);                              // biClrImportant: all
     return out;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
-} // namespace
+}  // namespace
 
 bool WriteIndexedBmp(const QString& path, const IndexedImage& image, int bitsPerPixel)
 {

@@ -1,12 +1,12 @@
 // The block diagram of the controller board, 200 x 166: the PC's 25-pin plug,
 // the controller fed with +9 V and +12 V, the device's 15-pin plug, and below
 // it the end switches, the pushbuttons and the motor.
-#include "pictures.h"
-
 #include "draw_util.h"
+#include "pictures.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>
+
 #include <array>
 
 namespace {
@@ -47,7 +47,8 @@ void Plug(QPainter& p, QRectF box, int topPins, int bottomPins, const QString& c
             p.drawEllipse(QPointF(box.left() + margin + i * step, y), 1.3, 1.3);
     };
     row(topPins, box.top() + box.height() * 0.36, 6.0);
-    row(bottomPins, box.top() + box.height() * 0.68, 6.0 + (box.width() - 12.0) / (topPins - 1) / 2.0);
+    row(bottomPins, box.top() + box.height() * 0.68,
+        6.0 + (box.width() - 12.0) / (topPins - 1) / 2.0);
     p.setPen(kInk);
     p.setFont(SansFont(10, true));
     CentredText(p, {box.center().x(), box.bottom() + 8}, caption);
@@ -112,7 +113,7 @@ const std::array<DevicePart, 5> kDeviceParts = {{
     {Part::Motor, "M", 178},
 }};
 
-} // namespace
+}  // namespace
 
 QImage DrawBlockDiagram()
 {
@@ -126,13 +127,13 @@ QImage DrawBlockDiagram()
     // Cables first, the blocks over them.
     p.setPen(QPen(kCable, 3.0));
     p.drawLine(QPointF(52, 45), QPointF(controller.left(), 45));
-    p.drawLine(QPointF(controller.center().x(), controller.bottom()), QPointF(controller.center().x(), 84));
+    p.drawLine(QPointF(controller.center().x(), controller.bottom()),
+               QPointF(controller.center().x(), 84));
     p.setPen(QPen(kCable, 1.6));
     const double bus = 116;
     p.drawLine(QPointF(controller.center().x(), 101), QPointF(controller.center().x(), bus));
     p.drawLine(QPointF(kDeviceParts.front().x, bus), QPointF(kDeviceParts.back().x, bus));
-    for (const DevicePart& d : kDeviceParts)
-        p.drawLine(QPointF(d.x, bus), QPointF(d.x, 128));
+    for (const DevicePart& d : kDeviceParts) p.drawLine(QPointF(d.x, bus), QPointF(d.x, 128));
 
     Plug(p, QRectF(8, 33, 44, 24), 13, 12, "25 pines");
     p.setPen(kInk);

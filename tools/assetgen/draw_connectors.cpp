@@ -2,10 +2,9 @@
 // connector with everything wired to it, and the PC's 25-pin parallel
 // connector with the register bits on its pins. Lamp rows and labels of the
 // window lie over fixed places of these pictures; the layouts leave them room.
-#include "pictures.h"
-
 #include "draw_parts.h"
 #include "draw_util.h"
+#include "pictures.h"
 
 #include <array>
 
@@ -37,7 +36,7 @@ QPolygonF Route(QPointF from, double lane, QPointF to)
     return QPolygonF({from, {from.x(), lane}, {to.x(), lane}, to});
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The PC's parallel connector, 350 x 183. The window puts the data lamps just
@@ -78,15 +77,13 @@ const std::array<PcSignal, 17> kPcSignals = {{
 
 QColor PcPinColour(int pin)
 {
-    if (pin >= 18)
-        return QColor(40, 220, 40);
+    if (pin >= 18) return QColor(40, 220, 40);
     for (const PcSignal& s : kPcSignals)
-        if (s.pin == pin)
-            return kPinGold;
+        if (s.pin == pin) return kPinGold;
     return kPinUnused;
 }
 
-} // namespace
+}  // namespace
 
 QImage DrawPcConnector()
 {
@@ -99,13 +96,11 @@ QImage DrawPcConnector()
     p.setBrush(QColor(30, 70, 40));
     p.drawRoundedRect(QRectF(217.5, 108.5, 130, 27), 4, 4);
 
-    const QMap<int, QPointF> pins =
-        DrawDSub(p, {QPointF(205, 68), 13, 12, 14.0, 16.0, true});
+    const QMap<int, QPointF> pins = DrawDSub(p, {QPointF(205, 68), 13, 12, 14.0, 16.0, true});
 
     // Data lines: from each box down to its pin on the top row.
     for (const PcSignal& s : kPcSignals) {
-        if (s.name[0] != 'D')
-            continue;
+        if (s.name[0] != 'D') continue;
         const QPointF pin = pins[s.pin];
         const QPointF start(s.box.center().x(), s.box.bottom());
         Wire(p, QPolygonF({start, start + QPointF(0, 8), {pin.x(), 34}, pin - QPointF(0, 4)}),
@@ -114,15 +109,13 @@ QImage DrawPcConnector()
     // Status lines: top-row pins pass down between the bottom-row pins.
     const QMap<int, double> statusLane{{13, 99}, {12, 103}, {10, 107}, {11, 111}};
     for (const PcSignal& s : kPcSignals) {
-        if (s.name[0] != 'S' || s.pin == 15)
-            continue;
+        if (s.name[0] != 'S' || s.pin == 15) continue;
         const QPointF end(s.box.center().x(), s.box.top());
         Wire(p, Route(pins[s.pin] + QPointF(0, 4), statusLane[s.pin], end), kStatusWire);
     }
     // Control lines to the column on the right.
     for (const PcSignal& s : kPcSignals) {
-        if (s.name[0] != 'C')
-            continue;
+        if (s.name[0] != 'C') continue;
         const QPointF pin = pins[s.pin];
         const QPointF end(s.box.left(), s.box.center().y());
         QPolygonF path;
@@ -133,15 +126,21 @@ QImage DrawPcConnector()
         else {
             const double lane = s.pin == 16 ? 99 : 103;
             const double column = s.pin == 16 ? 308 : 310;
-            path = QPolygonF({pin + QPointF(0, 4), {pin.x(), lane}, {column, lane}, {column, end.y()}, end});
+            path = QPolygonF(
+                {pin + QPointF(0, 4), {pin.x(), lane}, {column, lane}, {column, end.y()}, end});
         }
         Wire(p, path, kControlWire);
     }
     // S3 comes from the bottom row, right of the grounds, round to its box.
     const PcSignal& s3 = kPcSignals[12];
     const QPointF pin15 = pins[15];
-    Wire(p, QPolygonF({pin15 + QPointF(0, 4), {pin15.x(), 106}, {182, 106}, {182, 118},
-                       {s3.box.center().x(), 118}, {s3.box.center().x(), s3.box.top()}}),
+    Wire(p,
+         QPolygonF({pin15 + QPointF(0, 4),
+                    {pin15.x(), 106},
+                    {182, 106},
+                    {182, 118},
+                    {s3.box.center().x(), 118},
+                    {s3.box.center().x(), s3.box.top()}}),
          kStatusWire);
 
     DrawDSubPins(p, pins, 13, PcPinColour);
@@ -168,8 +167,8 @@ QImage DrawPcConnector()
 namespace {
 
 struct DeviceWire {
-    const char* terminal;   // label of the terminal it starts from, or null
-    double x;               // column it runs down
+    const char* terminal;  // label of the terminal it starts from, or null
+    double x;              // column it runs down
     int pin;
     double lane;
     QColor colour;
@@ -182,23 +181,21 @@ const std::array<DeviceWire, 10> kDeviceWires = {{
     {"S2", 162, 10, 174, QColor(200, 100, 0)},
     {"S1", 204, 3, 170, QColor(200, 100, 0)},
     {"S1", 246, 11, 170, QColor(200, 100, 0)},
-    {nullptr, 262, 5, 174, QColor(130, 60, 190)},    // lamp 1
-    {nullptr, 290, 6, 178, QColor(130, 60, 190)},    // lamp 2
-    {nullptr, 298, 7, 182, QColor(200, 0, 0)},       // 12 V
-    {nullptr, 318, 8, 186, QColor(0, 150, 0)},       // ground
+    {nullptr, 262, 5, 174, QColor(130, 60, 190)},  // lamp 1
+    {nullptr, 290, 6, 178, QColor(130, 60, 190)},  // lamp 2
+    {nullptr, 298, 7, 182, QColor(200, 0, 0)},     // 12 V
+    {nullptr, 318, 8, 186, QColor(0, 150, 0)},     // ground
 }};
 
 QColor DevicePinColour(int pin)
 {
-    if (pin == 8)
-        return QColor(40, 220, 40);
+    if (pin == 8) return QColor(40, 220, 40);
     for (const DeviceWire& w : kDeviceWires)
-        if (w.pin == pin)
-            return kPinGold;
+        if (w.pin == pin) return kPinGold;
     return kPinUnused;
 }
 
-} // namespace
+}  // namespace
 
 QImage DrawBoardWiring()
 {
@@ -206,14 +203,12 @@ QImage DrawBoardWiring()
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
-    const QMap<int, QPointF> pins =
-        DrawDSub(p, {QPointF(236, 220), 8, 7, 16.0, 16.0, false});
+    const QMap<int, QPointF> pins = DrawDSub(p, {QPointF(236, 220), 8, 7, 16.0, 16.0, false});
 
     // Terminals along the top with their names above them.
     p.setFont(SansFont(12, true));
     for (const DeviceWire& w : kDeviceWires) {
-        if (!w.terminal)
-            continue;
+        if (!w.terminal) continue;
         p.setPen(kInk);
         CentredText(p, {w.x, 14}, QString::fromLatin1(w.terminal));
     }
@@ -231,11 +226,9 @@ QImage DrawBoardWiring()
         const QPointF pin = pins[w.pin];
         const double pinEnd = pin.y() - 4;
         double top = 47;
-        if (!w.terminal)
-            top = w.pin == 7 ? plus12.y() : w.pin == 8 ? ground.y() + 13 : 100;
+        if (!w.terminal) top = w.pin == 7 ? plus12.y() : w.pin == 8 ? ground.y() + 13 : 100;
         QPolygonF path = Route({w.x, top}, w.lane, {pin.x(), pinEnd});
-        if (w.pin == 7)
-            path.prepend(plus12 - QPointF(13, 0));
+        if (w.pin == 7) path.prepend(plus12 - QPointF(13, 0));
         Wire(p, path, w.colour);
     }
     // +5 V feeds both lamps.
@@ -243,11 +236,9 @@ QImage DrawBoardWiring()
     Wire(p, QPolygonF({{290, plus5.y()}, {290, 100}}), kPowerWire);
     Dot(p, {290, plus5.y()}, kPowerWire);
 
-    for (const QPointF t : {plus5, plus12, ground})
-        ScrewTerminal(p, t);
+    for (const QPointF t : {plus5, plus12, ground}) ScrewTerminal(p, t);
     for (const DeviceWire& w : kDeviceWires)
-        if (w.terminal)
-            ScrewTerminal(p, {w.x, 34});
+        if (w.terminal) ScrewTerminal(p, {w.x, 34});
 
     // Parts on the wires.
     PushButton(p, {36, 112}, "#2");

@@ -22,15 +22,16 @@ QImage DrawAppIcon(int size)
     for (int i = 0; i < kTeeth; ++i) {
         const double a0 = 2 * M_PI * i / kTeeth;
         const double step = 2 * M_PI / kTeeth;
-        const auto at = [&](double r, double a) { return c + QPointF(r * std::sin(a), -r * std::cos(a)); };
+        const auto at = [&](double r, double a) {
+            return c + QPointF(r * std::sin(a), -r * std::cos(a));
+        };
         const QPointF points[] = {at(inner, a0 - step * 0.30), at(outer, a0 - step * 0.18),
                                   at(outer, a0 + step * 0.18), at(inner, a0 + step * 0.30)};
         if (i == 0)
             gear.moveTo(points[0]);
         else
             gear.lineTo(points[0]);
-        for (int k = 1; k < 4; ++k)
-            gear.lineTo(points[k]);
+        for (int k = 1; k < 4; ++k) gear.lineTo(points[k]);
     }
     gear.closeSubpath();
     QPainterPath hole;

@@ -1,8 +1,7 @@
 // The motor animation: a rotor arrow amid four coils numbered 1 to 4 (top,
 // right, bottom, left); the coil or the pair of coils the arrow points at is red.
-#include "pictures.h"
-
 #include "draw_util.h"
+#include "pictures.h"
 
 #include <QPainterPath>
 #include <QtMath>
@@ -41,14 +40,13 @@ void DrawCoil(QPainter& p, int coil, bool lit)
     p.setBrush(lit ? kLitCoil : kCopper);
     p.drawRoundedRect(QRectF(-12, -38, 24, 15), 3, 3);
     p.setPen(QPen(lit ? QColor(120, 0, 0) : kShadow, 1.0));
-    for (int i = -8; i <= 8; i += 4)
-        p.drawLine(QPointF(i, -37), QPointF(i, -24));
+    for (int i = -8; i <= 8; i += 4) p.drawLine(QPointF(i, -37), QPointF(i, -24));
     p.restore();
 
     // Number beside the coil, upright.
     const double angle = qDegreesToRadians(90.0 * coil);
-    const QPointF at = kCentre + QPointF(std::sin(angle), -std::cos(angle)) * 30.5
-                       + QPointF(std::cos(angle), std::sin(angle)) * 17.0;
+    const QPointF at = kCentre + QPointF(std::sin(angle), -std::cos(angle)) * 30.5 +
+                       QPointF(std::cos(angle), std::sin(angle)) * 17.0;
     p.setPen(kOutline);
     p.setFont(SansFont(12, true));
     CentredText(p, at, QString::number(coil + 1));
@@ -64,8 +62,7 @@ void DrawRotor(QPainter& p, int arrowEighths)
     p.rotate(45.0 * arrowEighths);
     p.setPen(QPen(kOutline, 1.0));
     p.setBrush(kArrow);
-    p.drawPolygon(QPolygonF({{0, -24}, {8, -12}, {3, -12}, {3, 8}, {-3, 8}, {-3, -12},
-                             {-8, -12}}));
+    p.drawPolygon(QPolygonF({{0, -24}, {8, -12}, {3, -12}, {3, 8}, {-3, 8}, {-3, -12}, {-8, -12}}));
     p.restore();
 }
 
@@ -81,13 +78,12 @@ QImage MotorFrame(int arrowEighths)
     p.setPen(QPen(kShadow, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(kCentre, 42.5, 42.5);
-    for (int coil = 0; coil < 4; ++coil)
-        DrawCoil(p, coil, CoilLit(coil, arrowEighths));
+    for (int coil = 0; coil < 4; ++coil) DrawCoil(p, coil, CoilLit(coil, arrowEighths));
     DrawRotor(p, arrowEighths);
     return image;
 }
 
-} // namespace
+}  // namespace
 
 QList<QImage> DrawMotorFrames(bool clockwise)
 {
@@ -95,10 +91,8 @@ QList<QImage> DrawMotorFrames(bool clockwise)
     // left round through down and right to up, seven positions.
     QList<QImage> frames;
     if (clockwise)
-        for (int k = 0; k < 8; ++k)
-            frames.append(MotorFrame(k));
+        for (int k = 0; k < 8; ++k) frames.append(MotorFrame(k));
     else
-        for (int k = 6; k >= 0; --k)
-            frames.append(MotorFrame(k));
+        for (int k = 6; k >= 0; --k) frames.append(MotorFrame(k));
     return frames;
 }

@@ -13,7 +13,9 @@ QPainterPath RoundedTrapezoid(double cx, double top, double bottom, double topHa
                               double bottomHalf, double radius)
 {
     // Corners of the D shape, rounded by `radius`.
-    const QPolygonF corners({{cx - topHalf, top}, {cx + topHalf, top}, {cx + bottomHalf, bottom},
+    const QPolygonF corners({{cx - topHalf, top},
+                             {cx + topHalf, top},
+                             {cx + bottomHalf, bottom},
                              {cx - bottomHalf, bottom}});
     QPainterPath path;
     for (int i = 0; i < 4; ++i) {
@@ -33,7 +35,7 @@ QPainterPath RoundedTrapezoid(double cx, double top, double bottom, double topHa
     return path;
 }
 
-} // namespace
+}  // namespace
 
 QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& l)
 {
@@ -43,8 +45,8 @@ QMap<int, QPointF> DrawDSub(QPainter& p, const DSubLayout& l)
     for (int i = 0; i < l.topCount; ++i)
         pins[i + 1] = {l.centre.x() + direction * (i - (l.topCount - 1) / 2.0) * l.pitch, topY};
     for (int i = 0; i < l.bottomCount; ++i)
-        pins[l.topCount + i + 1] = {l.centre.x() + direction * (i - (l.bottomCount - 1) / 2.0) * l.pitch,
-                                    bottomY};
+        pins[l.topCount + i + 1] = {
+            l.centre.x() + direction * (i - (l.bottomCount - 1) / 2.0) * l.pitch, bottomY};
 
     const double topHalf = (l.topCount - 1) * l.pitch / 2.0 + l.pitch * 0.95;
     const double bottomHalf = (l.bottomCount - 1) * l.pitch / 2.0 + l.pitch * 0.95;
@@ -98,8 +100,7 @@ void Wire(QPainter& p, const QPolygonF& points, const QColor& colour)
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(246, 246, 240), 4.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     // The pale edge stops short of the ends so it does not cut what a wire joins.
-    if (points.size() >= 2)
-        p.drawPolyline(points);
+    if (points.size() >= 2) p.drawPolyline(points);
     p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(points);
     p.restore();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QPolygonF>
+
 #include <functional>
 
 // A D-sub connector seen from its solder side: `topCount` pins over

@@ -1,11 +1,11 @@
 // The small pictures: lamps, hexadecimal digits, pushbutton panels, the grey
 // strip, the information glyph and the spin arrows.
-#include "pictures.h"
-
 #include "draw_util.h"
+#include "pictures.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
+
 #include <array>
 
 namespace {
@@ -14,8 +14,8 @@ const QColor kSilver(192, 192, 192);
 const QColor kLavender(230, 230, 250);
 
 // A round lamp in a dark bezel; `glass` colours: highlight, body, edge.
-void RoundLamp(QPainter& p, QPointF c, double r, const QColor& bezel,
-               const QColor& highlight, const QColor& body, const QColor& edge)
+void RoundLamp(QPainter& p, QPointF c, double r, const QColor& bezel, const QColor& highlight,
+               const QColor& body, const QColor& edge)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -37,7 +37,7 @@ void Gleam(QPainter& p, QPointF c, double r, const QColor& colour)
     p.restore();
 }
 
-} // namespace
+}  // namespace
 
 QImage DrawLamp(bool lit)
 {
@@ -83,33 +83,41 @@ QPolygonF Segment(QPointF a, QPointF b, double w)
     const bool horizontal = a.y() == b.y();
     const double h = w / 2.0;
     if (horizontal)
-        return QPolygonF({a, {a.x() + h, a.y() - h}, {b.x() - h, b.y() - h}, b,
-                          {b.x() - h, b.y() + h}, {a.x() + h, a.y() + h}});
-    return QPolygonF({a, {a.x() + h, a.y() + h}, {b.x() + h, b.y() - h}, b,
-                      {b.x() - h, b.y() - h}, {a.x() - h, a.y() + h}});
+        return QPolygonF({a,
+                          {a.x() + h, a.y() - h},
+                          {b.x() - h, b.y() - h},
+                          b,
+                          {b.x() - h, b.y() + h},
+                          {a.x() + h, a.y() + h}});
+    return QPolygonF({a,
+                      {a.x() + h, a.y() + h},
+                      {b.x() + h, b.y() - h},
+                      b,
+                      {b.x() - h, b.y() - h},
+                      {a.x() - h, a.y() + h}});
 }
 
 // Lit segments of 0..9, A, b, C, d, E, F as segment codes (bit 0 top .. bit 6 lower right).
 constexpr std::array<std::uint8_t, 16> kHexSegments = {
-    0b1111101, // 0: top, bottom, both sides
-    0b1010000, // 1: right side
-    0b0110111, // 2
-    0b1010111, // 3
-    0b1011010, // 4
-    0b1001111, // 5
-    0b1101111, // 6
-    0b1010001, // 7
-    0b1111111, // 8
-    0b1011111, // 9
-    0b1111011, // A
-    0b1101110, // b
-    0b0101101, // C
-    0b1110110, // d
-    0b0101111, // E
-    0b0101011, // F
+    0b1111101,  // 0: top, bottom, both sides
+    0b1010000,  // 1: right side
+    0b0110111,  // 2
+    0b1010111,  // 3
+    0b1011010,  // 4
+    0b1001111,  // 5
+    0b1101111,  // 6
+    0b1010001,  // 7
+    0b1111111,  // 8
+    0b1011111,  // 9
+    0b1111011,  // A
+    0b1101110,  // b
+    0b0101101,  // C
+    0b1110110,  // d
+    0b0101111,  // E
+    0b0101011,  // F
 };
 
-} // namespace
+}  // namespace
 
 QImage DrawHexDigits()
 {
@@ -123,12 +131,9 @@ QImage DrawHexDigits()
         const double x0 = value * kFrameWidth + 9.5, x1 = x0 + 21.0;
         const double y0 = 5.5, ym = 26.5, y1 = 47.5, w = 5.0, gap = 1.2;
         const std::array<QPolygonF, 7> segments = {
-            Segment({x0 + gap, y0}, {x1 - gap, y0}, w),
-            Segment({x0 + gap, ym}, {x1 - gap, ym}, w),
-            Segment({x0 + gap, y1}, {x1 - gap, y1}, w),
-            Segment({x0, y0 + gap}, {x0, ym - gap}, w),
-            Segment({x1, y0 + gap}, {x1, ym - gap}, w),
-            Segment({x0, ym + gap}, {x0, y1 - gap}, w),
+            Segment({x0 + gap, y0}, {x1 - gap, y0}, w), Segment({x0 + gap, ym}, {x1 - gap, ym}, w),
+            Segment({x0 + gap, y1}, {x1 - gap, y1}, w), Segment({x0, y0 + gap}, {x0, ym - gap}, w),
+            Segment({x1, y0 + gap}, {x1, ym - gap}, w), Segment({x0, ym + gap}, {x0, y1 - gap}, w),
             Segment({x1, ym + gap}, {x1, y1 - gap}, w),
         };
         for (int s = 0; s < 7; ++s) {
@@ -161,13 +166,14 @@ QImage DrawPanel(PanelLamp litLamp)
         const double cx = columns[std::size_t(i)];
         p.setPen(QColor(0, 128, 0));
         CentredText(p, {cx, 7.0}, i == 0 ? "P1" : "P2");
-        const bool lit = (i == 0 && litLamp == PanelLamp::P1) || (i == 1 && litLamp == PanelLamp::P2);
+        const bool lit =
+            (i == 0 && litLamp == PanelLamp::P1) || (i == 1 && litLamp == PanelLamp::P2);
         if (lit)
             RoundLamp(p, {cx, 21.0}, 6.5, QColor(0, 64, 0), QColor(220, 255, 220),
                       QColor(128, 255, 128), QColor(0, 200, 0));
         else
-            RoundLamp(p, {cx, 21.0}, 6.5, QColor(0, 40, 0), QColor(0, 128, 0),
-                      QColor(0, 80, 0), QColor(0, 40, 0));
+            RoundLamp(p, {cx, 21.0}, 6.5, QColor(0, 40, 0), QColor(0, 128, 0), QColor(0, 80, 0),
+                      QColor(0, 40, 0));
         for (double dx : {-7.0, 7.0})
             RoundLamp(p, {cx + dx, 37.5}, 5.5, QColor(64, 64, 64), QColor(200, 60, 60),
                       QColor(128, 0, 0), QColor(80, 0, 0));
@@ -201,8 +207,8 @@ QImage DrawInfoGlyph()
     p.setPen(QColor(220, 0, 0));
     CentredText(p, {8.5, 8.0}, "?");
     // Disabled: the same shape as an etched grey outline.
-    for (const auto& [offset, colour] : {std::pair{1.0, QColor(255, 255, 255)},
-                                         std::pair{0.0, QColor(128, 128, 128)}}) {
+    for (const auto& [offset, colour] :
+         {std::pair{1.0, QColor(255, 255, 255)}, std::pair{0.0, QColor(128, 128, 128)}}) {
         p.setPen(QPen(colour, 1.0));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(24.0 + offset, 8.0 + offset), 6.5, 6.5);
@@ -217,8 +223,7 @@ QImage DrawSpinArrow(bool up)
     // A solid black triangle, 7 px wide at its base, one row per step.
     for (int row = 0; row < 4; ++row) {
         const int y = up ? 1 + row : 4 - row;
-        for (int x = 4 - row; x <= 4 + row; ++x)
-            image.setPixelColor(x, y, Qt::black);
+        for (int x = 4 - row; x <= 4 + row; ++x) image.setPixelColor(x, y, Qt::black);
     }
     return image;
 }

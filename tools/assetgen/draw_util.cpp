@@ -42,8 +42,8 @@ void OverlinedText(QPainter& p, QPointF centre, const QString& text)
     p.restore();
 }
 
-void Ball(QPainter& p, QPointF centre, double radius, const QColor& highlight,
-          const QColor& body, const QColor& rim)
+void Ball(QPainter& p, QPointF centre, double radius, const QColor& highlight, const QColor& body,
+          const QColor& rim)
 {
     QRadialGradient gradient(centre + QPointF(-radius * 0.35, -radius * 0.35), radius * 1.3);
     gradient.setColorAt(0.0, highlight);

@@ -20,5 +20,5 @@ void CentredText(QPainter& p, QPointF centre, const QString& text);
 void OverlinedText(QPainter& p, QPointF centre, const QString& text);
 
 // A shaded ball: highlight up left, `rim` at the edge.
-void Ball(QPainter& p, QPointF centre, double radius, const QColor& highlight,
-          const QColor& body, const QColor& rim);
+void Ball(QPainter& p, QPointF centre, double radius, const QColor& highlight, const QColor& body,
+          const QColor& rim);

@@ -3,8 +3,8 @@
 #include "palette.h"
 
 #include <QFile>
-#include <gif_lib.h>
 
+#include <gif_lib.h>
 #include <memory>
 
 namespace {
@@ -40,19 +40,18 @@ struct GifCloser {
 bool PutLoopExtension(GifFileType* gif)
 {
     static const GifByteType kLoopForever[3] = {1, 0, 0};  // sub-block 1, count 0
-    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
-        && EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK
-        && EGifPutExtensionBlock(gif, 3, kLoopForever) == GIF_OK
-        && EGifPutExtensionTrailer(gif) == GIF_OK;
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
+           EGifPutExtensionBlock(gif, 3, kLoopForever) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-} // namespace
+}  // namespace
 
 bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, int colourBits,
                       int delayCentiseconds, const QList<QRgb>& required)
 {
-    if (frames.isEmpty() || colourBits < 1 || colourBits > 8)
-        return false;
+    if (frames.isEmpty() || colourBits < 1 || colourBits > 8) return false;
     const int width = frames.front().width();
     const int height = frames.front().height();
     const QImage strip = Flatten(frames);
@@ -65,8 +64,7 @@ bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, int colo
         colours[std::size_t(i)] = {GifByteType(qRed(palette[i])), GifByteType(qGreen(palette[i])),
                                    GifByteType(qBlue(palette[i]))};
     ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
-    if (!map)
-        return false;
+    if (!map) return false;
 
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(
@@ -74,23 +72,23 @@ bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, int colo
     bool ok = gif != nullptr;
     if (ok) {
         EGifSetGifVersion(gif.get(), true);
-        ok = EGifPutScreenDesc(gif.get(), width, height, colourBits, 0, map) == GIF_OK
-          && PutLoopExtension(gif.get());
+        ok = EGifPutScreenDesc(gif.get(), width, height, colourBits, 0, map) == GIF_OK &&
+             PutLoopExtension(gif.get());
     }
     for (int f = 0; ok && f < frames.size(); ++f) {
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_BACKGROUND;  // clear before the next frame
         control.UserInputFlag = false;
         control.DelayTime = delayCentiseconds;
-        control.TransparentColor = 0;               // white
+        control.TransparentColor = 0;  // white
         GifByteType extension[4];
         const std::size_t length = EGifGCBToExtension(&control, extension);
-        ok = EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK
-          && EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr) == GIF_OK;
+        ok =
+            EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, int(length), extension) == GIF_OK &&
+            EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr) == GIF_OK;
         std::vector<GifPixelType> line(static_cast<std::size_t>(width));
         for (int y = 0; ok && y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                line[std::size_t(x)] = indexed.At(f * width + x, y);
+            for (int x = 0; x < width; ++x) line[std::size_t(x)] = indexed.At(f * width + x, y);
             ok = EGifPutLine(gif.get(), line.data(), width) == GIF_OK;
         }
     }
@@ -100,6 +98,6 @@ bool WriteAnimatedGif(const QString& path, const QList<QImage>& frames, int colo
         ok = ok && closed == GIF_OK;
     }
     // giflib creates the file readable by its owner only.
-    return ok && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                 | QFile::ReadOther);
+    return ok && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ReadGroup | QFile::ReadOther);
 }

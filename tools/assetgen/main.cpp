@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
+
 #include <functional>
 
 namespace {
@@ -20,7 +21,7 @@ struct Picture {
     Folder folder;
     Format format;
     std::function<QImage()> draw;
-    QList<QRgb> keep;   // colours the palette must hold exactly
+    QList<QRgb> keep;  // colours the palette must hold exactly
 };
 
 const QList<QRgb> kDigitColours{qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(94, 0, 0)};
@@ -29,15 +30,24 @@ const QList<QRgb> kBackgroundSilver{qRgb(192, 192, 192)};
 QList<Picture> Pictures()
 {
     return {
-        {"lamp_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(true); }, kBackgroundSilver},
-        {"lamp_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(false); }, kBackgroundSilver},
+        {"lamp_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(true); },
+         kBackgroundSilver},
+        {"lamp_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(false); },
+         kBackgroundSilver},
         {"activar_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawActivarLamp(true); }, {}},
-        {"activar_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawActivarLamp(false); }, {}},
+        {"activar_off.bmp",
+         Folder::Assets,
+         Format::Bmp8,
+         [] { return DrawActivarLamp(false); },
+         {}},
         {"stair_strip.bmp", Folder::Assets, Format::Bmp8, DrawStairLiftStrip, {}},
         {"hex_digits.bmp", Folder::Assets, Format::Bmp4, DrawHexDigits, kDigitColours},
-        {"panel_off.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::None); }, kBackgroundSilver},
-        {"panel_p1.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P1); }, kBackgroundSilver},
-        {"panel_p2.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P2); }, kBackgroundSilver},
+        {"panel_off.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::None); },
+         kBackgroundSilver},
+        {"panel_p1.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P1); },
+         kBackgroundSilver},
+        {"panel_p2.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P2); },
+         kBackgroundSilver},
         {"grey_strip.bmp", Folder::Assets, Format::Bmp8, DrawGreyStrip, {}},
         {"board_wiring.bmp", Folder::Assets, Format::Bmp8, DrawBoardWiring, {}},
         {"pc_connector.bmp", Folder::Assets, Format::Bmp8, DrawPcConnector, {}},
@@ -66,11 +76,11 @@ bool Write(const Picture& picture, const QString& path)
 }
 
 // The motor drawing's fixed colours: housing, coils, the lit coil, rotor, text.
-const QList<QRgb> kMotorColours{qRgb(0, 0, 0), qRgb(230, 0, 0), qRgb(184, 115, 51),
+const QList<QRgb> kMotorColours{qRgb(0, 0, 0),       qRgb(230, 0, 0),   qRgb(184, 115, 51),
                                 qRgb(160, 160, 168), qRgb(90, 90, 100), qRgb(30, 60, 160),
                                 qRgb(220, 220, 226)};
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

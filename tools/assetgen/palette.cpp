@@ -11,10 +11,7 @@ struct ColourCount {
     std::uint64_t count;
 };
 
-int Channel(QRgb c, int axis)
-{
-    return axis == 0 ? qRed(c) : axis == 1 ? qGreen(c) : qBlue(c);
-}
+int Channel(QRgb c, int axis) { return axis == 0 ? qRed(c) : axis == 1 ? qGreen(c) : qBlue(c); }
 
 // One box of the median cut: a range of the shared colour list.
 struct Box {
@@ -63,7 +60,7 @@ int Distance(QRgb a, QRgb b)
     return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-} // namespace
+}  // namespace
 
 QList<QRgb> BuildPalette(const QImage& image, int maxColours, const QList<QRgb>& required)
 {
@@ -71,26 +68,21 @@ QList<QRgb> BuildPalette(const QImage& image, int maxColours, const QList<QRgb>&
     std::unordered_map<QRgb, std::uint64_t> histogram;
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            ++histogram[line[x] | 0xff000000u];
+        for (int x = 0; x < rgb.width(); ++x) ++histogram[line[x] | 0xff000000u];
     }
 
     QList<QRgb> palette;
-    for (QRgb c : required)
-        palette.append(c | 0xff000000u);
+    for (QRgb c : required) palette.append(c | 0xff000000u);
     std::vector<ColourCount> colours;
     for (const auto& [colour, count] : histogram)
-        if (!palette.contains(colour))
-            colours.push_back({colour, count});
+        if (!palette.contains(colour)) colours.push_back({colour, count});
     std::sort(colours.begin(), colours.end(),
               [](const ColourCount& a, const ColourCount& b) { return a.colour < b.colour; });
 
     const int freeSlots = maxColours - int(palette.size());
-    if (freeSlots <= 0 || colours.empty())
-        return palette;
+    if (freeSlots <= 0 || colours.empty()) return palette;
     if (int(colours.size()) <= freeSlots) {
-        for (const auto& c : colours)
-            palette.append(c.colour);
+        for (const auto& c : colours) palette.append(c.colour);
         return palette;
     }
 
@@ -104,8 +96,7 @@ QList<QRgb> BuildPalette(const QImage& image, int maxColours, const QList<QRgb>&
             };
             return score(a) < score(b);
         });
-        if (it->end - it->begin < 2)
-            break;
+        if (it->end - it->begin < 2) break;
         Box box = *it;
         const int axis = box.longestAxis;
         std::sort(colours.begin() + long(box.begin), colours.begin() + long(box.end),
@@ -117,8 +108,7 @@ QList<QRgb> BuildPalette(const QImage& image, int maxColours, const QList<QRgb>&
         for (std::size_t i = box.begin; i < box.end - 1; ++i) {
             half += colours[i].count;
             cut = i + 1;
-            if (half * 2 >= box.population)
-                break;
+            if (half * 2 >= box.population) break;
         }
         Box low{box.begin, cut}, high{cut, box.end};
         Measure(low, colours);
@@ -126,8 +116,7 @@ QList<QRgb> BuildPalette(const QImage& image, int maxColours, const QList<QRgb>&
         *it = low;
         boxes.push_back(high);
     }
-    for (const Box& box : boxes)
-        palette.append(MeanColour(box, colours));
+    for (const Box& box : boxes) palette.append(MeanColour(box, colours));
     return palette;
 }
 
@@ -148,8 +137,7 @@ IndexedImage Quantise(const QImage& image, const QList<QRgb>& palette)
             if (found == nearest.end()) {
                 int best = 0;
                 for (int i = 1; i < palette.size(); ++i)
-                    if (Distance(c, palette[i]) < Distance(c, palette[best]))
-                        best = i;
+                    if (Distance(c, palette[i]) < Distance(c, palette[best])) best = i;
                 found = nearest.emplace(c, std::uint8_t(best)).first;
             }
             out.indices[std::size_t(y) * out.width + x] = found->second;

@@ -4,14 +4,15 @@
 
 #include <QImage>
 #include <QList>
+
 #include <cstdint>
 #include <vector>
 
 struct IndexedImage {
     int width = 0;
     int height = 0;
-    QList<QRgb> palette;                 // opaque colours, at most 256
-    std::vector<std::uint8_t> indices;   // width * height, top row first
+    QList<QRgb> palette;                // opaque colours, at most 256
+    std::vector<std::uint8_t> indices;  // width * height, top row first
     std::uint8_t At(int x, int y) const { return indices[std::size_t(y) * width + x]; }
 };
 
