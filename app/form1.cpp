@@ -2,6 +2,7 @@
 // tick, the simulator passes and the number displays.
 #include "app/form1.h"
 
+#include "app/help_file.h"
 #include "app/messages.h"
 #include "logic/controller_state.h"
 #include "logic/number_displays.h"
@@ -115,7 +116,7 @@ void TForm1::BitBtn1Click(QObject*) { ShowMessage(InformationMessage()); }
 void TForm1::JLabel4Click(QObject*)
 {
     if (!help_) help_ = new HelpViewer(this);
-    help_->ShowContents(QStringLiteral(VELANTO_HELP_FILE));
+    help_->ShowContents(HelpFilePath());
 }
 
 // ---- Controller polling ----

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs the Debian packages the build lacks,
-# configures once and builds what changed.
+# configures once and builds what changed. Arguments go to CMake's configure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -12,5 +12,9 @@ packages=(
 )
 scripts/install-packages.sh "${packages[@]}"
 
-[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja
+# Configures on the first run, and again whenever settings are given
+# (test.sh gives -DVELANTO_WARNINGS_AS_ERRORS=ON).
+if [ ! -f build/CMakeCache.txt ] || (($#)); then
+  cmake -S . -B build -G Ninja "$@"
+fi
 cmake --build build -j"$(nproc)"

@@ -5,7 +5,7 @@
 # end-to-end group, which drives the plain program in an X server, excepted).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" -DVELANTO_WARNINGS_AS_ERRORS=ON
 echo "== Format check (clang-format) =="
 "$root/scripts/check-format.sh"
 cd "$root/build"
