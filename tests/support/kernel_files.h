@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 class KernelFiles {
 public:
@@ -31,9 +30,9 @@ public:
     {
         std::filesystem::create_directories(Path("sys/devices/platform/parport_pc.956") / port);
         std::filesystem::create_directories(Path("sys/bus/parport/devices"));
-        std::filesystem::create_directory_symlink(
-            Path("sys/devices/platform/parport_pc.956") / port,
-            Path("sys/bus/parport/devices") / port);
+        std::filesystem::create_directory_symlink(Path("sys/devices/platform/parport_pc.956") /
+                                                      port,
+                                                  Path("sys/bus/parport/devices") / port);
         std::filesystem::create_directories(Path("proc/sys/dev/parport") / port / "devices");
         std::ofstream(Path("proc/sys/dev/parport") / port / "devices" / "active") << "none\n";
     }
