@@ -26,8 +26,8 @@ CommandLine Refuse(const QString& reason)
     CommandLine line;
     line.exit = true;
     line.exitCode = kCommandLineError;
-    line.err = QStringLiteral("velanto: %1\nPruebe «velanto --help» para ver las opciones.\n")
-                   .arg(reason);
+    line.err =
+        QStringLiteral("velanto: %1\nPruebe «velanto --help» para ver las opciones.\n").arg(reason);
     return line;
 }
 
@@ -58,9 +58,9 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString& name = unknown.front();
-            return Refuse(QStringLiteral("opción desconocida «%1%2».")
-                              .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                                   name));
+            return Refuse(
+                QStringLiteral("opción desconocida «%1%2».")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
         return Refuse(QStringLiteral("falta el dispositivo tras «--puerto»."));
     }

@@ -47,8 +47,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWell)
         EXPECT_TRUE(line.exit);
         EXPECT_EQ(line.exitCode, 0);
         EXPECT_TRUE(line.err.isEmpty());
-        for (const char* part : {"Uso: velanto", "--puerto DISPOSITIVO", "--placa-virtual",
-                                 "--help", "--version"}) {
+        for (const char* part :
+             {"Uso: velanto", "--puerto DISPOSITIVO", "--placa-virtual", "--help", "--version"}) {
             EXPECT_TRUE(line.out.contains(QLatin1String(part))) << part;
         }
     }
