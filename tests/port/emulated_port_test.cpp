@@ -3,14 +3,13 @@
 #include "logic/polling.h"
 #include "port/port.h"
 #include "port/ppdev_port.h"
-
 #include "support/emulated_parport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
@@ -183,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kernel, EmulatedRefusalTest,
     ::testing::Values(
         RefusalCase{"PrinterDriver", PPCLAIM, ENXIO, "lp0", PortRefusal::HeldByOthers, {"lp0"}},
-        RefusalCase{"AnotherPpdevUser", PPCLAIM, EBUSY, "ppdev0", PortRefusal::HeldByOthers,
-                    {"ppdev0"}},
+        RefusalCase{
+            "AnotherPpdevUser", PPCLAIM, EBUSY, "ppdev0", PortRefusal::HeldByOthers, {"ppdev0"}},
         RefusalCase{"NothingListed", PPCLAIM, ENXIO, nullptr, PortRefusal::HeldByOthers, {}},
         RefusalCase{"ClaimError", PPCLAIM, EIO, nullptr, PortRefusal::OtherError, {}},
         RefusalCase{"ExclusiveError", PPEXCL, EIO, nullptr, PortRefusal::OtherError, {}}),

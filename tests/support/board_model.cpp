@@ -30,11 +30,11 @@ bool BoardModel::Pin(int number)
     Advance();
     if (number >= 2 && number <= 9) return (data_ >> (number - 2)) & 1;  // D0..D7
     switch (number) {
-    case 15: return AtS2();    // Error: end switch S2
-    case 13: return p2_;       // Select: pushbutton P2
-    case 12: return p1_;       // Paper end: pushbutton P1
-    case 11: return !AtS1();   // Busy: the board pulls it low at S1
-    case 10: return true;      // Ack: not wired on the board, pulled high
+    case 15: return AtS2();   // Error: end switch S2
+    case 13: return p2_;      // Select: pushbutton P2
+    case 12: return p1_;      // Paper end: pushbutton P1
+    case 11: return !AtS1();  // Busy: the board pulls it low at S1
+    case 10: return true;     // Ack: not wired on the board, pulled high
     default: return false;
     }
 }

@@ -1,7 +1,5 @@
 #include "support/emulated_parport.h"
 
-#include <umockdev.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <thread>
+#include <umockdev.h>
 
 struct EmulatedParport::Testbed {
     UMockdevTestbed* bed = nullptr;
@@ -92,8 +91,7 @@ EmulatedParport::EmulatedParport(Setup setup, BoardModel::Clock clock)
     testbed_->handler = umockdev_ioctl_base_new();
     g_signal_connect(testbed_->handler, "handle-ioctl", G_CALLBACK(OnIoctl), this);
     g_signal_connect(testbed_->handler, "client-vanished", G_CALLBACK(OnVanished), this);
-    if (!umockdev_testbed_attach_ioctl(testbed_->bed, "/dev/parport0", testbed_->handler,
-                                       &error)) {
+    if (!umockdev_testbed_attach_ioctl(testbed_->bed, "/dev/parport0", testbed_->handler, &error)) {
         error_ = error ? error->message : "the testbed refused the ioctl handler";
         g_clear_error(&error);
     }
@@ -116,8 +114,7 @@ std::string EmulatedParport::Root() const
 
 void EmulatedParport::RegisterHolder(const std::string& name)
 {
-    std::filesystem::create_directories(Root() + "/proc/sys/dev/parport/parport0/devices/" +
-                                        name);
+    std::filesystem::create_directories(Root() + "/proc/sys/dev/parport/parport0/devices/" + name);
 }
 
 void EmulatedParport::FailClaims(int error, int times)

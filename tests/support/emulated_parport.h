@@ -27,11 +27,10 @@ struct RegisterWrite {
 class EmulatedParport {
 public:
     enum class Setup {
-        Port,           // a registered port with its ppdev device file
-        PortNoDevice,   // a registered port, ppdev not loaded: no device file
+        Port,          // a registered port with its ppdev device file
+        PortNoDevice,  // a registered port, ppdev not loaded: no device file
     };
-    explicit EmulatedParport(Setup setup = Setup::Port,
-                             BoardModel::Clock clock = SteadyClock());
+    explicit EmulatedParport(Setup setup = Setup::Port, BoardModel::Clock clock = SteadyClock());
     ~EmulatedParport();
     EmulatedParport(const EmulatedParport&) = delete;
     EmulatedParport& operator=(const EmulatedParport&) = delete;
