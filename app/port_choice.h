@@ -9,13 +9,25 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+
+struct PortRequest {
+    std::string device = kParportDevice;
+    bool virtualBoard = false;     // use the virtual board, touch no port
+    std::string kernelRoot = "/";  // where /sys and /proc are read
+};
 
 struct PortChoice {
     std::unique_ptr<PortIo> io;
-    QString refusal;  // empty: nothing to tell the user
+    PpdevPort* real = nullptr;  // io, when it is the real port
+    QString refusal;            // empty: nothing to tell the user
 };
 
-PortChoice ChoosePort(PpdevSystem& system, VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
+PortChoice ChoosePort(PpdevSystem& system, const PortRequest& request = {},
+                      VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
 
 // The Spanish message for a refused port: the device, the reason, the fix.
 QString PortRefusalMessage(const PortOpenResult& result);
+
+// Told once when the real port stops answering mid-run.
+QString PortLostMessage(const QString& device);

@@ -32,7 +32,10 @@ bool PollPort(TControllerState& state)
 {
     state.RawStatus = PortReadStatus();
     PortSettle();
-    if (state.RawStatus == state.LastStatus) {
+    // A command that did not reach the port makes this tick count as a
+    // change, so the latched command is written again: once per tick.
+    const bool writeAgain = CurrentPortIo().TakeWriteFailure();
+    if (state.RawStatus == state.LastStatus && !writeAgain) {
         return false;
     }
     state.LastStatus = state.RawStatus;

@@ -18,7 +18,8 @@ struct PollDecision {
 };
 PollDecision DecidePoll(std::uint8_t masked, std::uint8_t p1Latched, std::uint8_t p2Latched);
 
-// Reads the status and, on a change, decides, writes the latched commands and
-// reads the data register back, with the settle delays between. Returns
-// whether the reading changed (the caller then updates its displays).
+// Reads the status and, on a change (or after a data write that did not
+// reach the port), decides, writes the latched commands and reads the data
+// register back, with the settle delays between. Returns whether the tick
+// was processed (the caller then updates its displays).
 bool PollPort(TControllerState& state);

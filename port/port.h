@@ -19,6 +19,9 @@ public:
     virtual ~PortIo() = default;
     virtual std::uint8_t In(std::uint16_t address) = 0;  // 0x378..0x37A
     virtual void Out(std::uint16_t address, std::uint8_t value) = 0;
+    // True once after a data write that did not reach the port, so the
+    // polling writes the command again on its next tick.
+    virtual bool TakeWriteFailure() { return false; }
 };
 
 void SetPortIo(PortIo* io);  // the routines use this one from now on

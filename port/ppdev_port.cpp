@@ -1,5 +1,7 @@
 #include "port/ppdev_port.h"
 
+#include "port/port_diagnosis.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
@@ -8,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -30,26 +33,8 @@ public:
     }
 };
 
-PortRefusal RefusalOfOpen(int error)
-{
-    switch (error) {
-    case ENOENT: return PortRefusal::Absent;
-    case EACCES:
-    case EPERM: return PortRefusal::PermissionDenied;
-    case ENXIO:
-    case ENODEV: return PortRefusal::NoPortBehind;
-    case EBUSY: return PortRefusal::HeldByOtherDriver;
-    default: return PortRefusal::OtherError;
-    }
-}
-
-// An exclusive claim fails with ENXIO or EBUSY when another driver has the
-// port registered; the device file exists, so a port stands behind it.
-PortRefusal RefusalOfClaim(int error)
-{
-    return (error == ENXIO || error == EBUSY) ? PortRefusal::HeldByOtherDriver
-                                              : PortRefusal::OtherError;
-}
+// How many times a claim interrupted by a signal is tried again.
+constexpr int kClaimAttempts = 100;
 
 int RegisterIndex(std::uint16_t address) { return address - kDataRegister; }
 
@@ -61,41 +46,72 @@ PpdevSystem& RealPpdevSystem()
     return system;
 }
 
-PortOpenResult PpdevPort::Open(PpdevSystem& system, const char* path)
+PortOpenResult PpdevPort::Open(PpdevSystem& system, const std::string& path,
+                               const std::string& kernelRoot)
 {
     PortOpenResult result;
+    result.device = path;
     const auto refuse = [&](PortRefusal refusal, const char* call, int error) {
         result.refusal = refusal;
         result.failedCall = call;
         result.error = error;
         if (refusal == PortRefusal::PermissionDenied) {
-            result.group = system.OwningGroup(path);
+            result.group = system.OwningGroup(path.c_str());
         }
         return std::move(result);
     };
 
-    const int fd = system.Open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        return refuse(RefusalOfOpen(errno), "open", errno);
-    }
-    if (system.Ioctl(fd, PPEXCL, nullptr) != 0) {
+    const int opened = system.Open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (opened < 0) {
         const int error = errno;
-        system.Close(fd);
-        return refuse(PortRefusal::OtherError, "PPEXCL", error);
+        switch (error) {
+        case ENOENT: {
+            // ppdev makes the device file of each port it attaches to: a
+            // registered port without one means ppdev is not loaded.
+            const bool registered = ReadPortKernelView(kernelRoot, PortName(path)).registered;
+            return refuse(registered ? PortRefusal::DriverNotLoaded : PortRefusal::Absent, "open",
+                          error);
+        }
+        case EACCES:
+        case EPERM: return refuse(PortRefusal::PermissionDenied, "open", error);
+        case ENXIO:
+        case ENODEV: return refuse(PortRefusal::NoPortBehind, "open", error);
+        default: return refuse(PortRefusal::OtherError, "open", error);
+        }
     }
-    if (system.Ioctl(fd, PPCLAIM, nullptr) != 0) {
-        const int error = errno;
-        system.Close(fd);
-        return refuse(RefusalOfClaim(error), "PPCLAIM", error);
+    PpdevFd fd(system, opened);
+    if (system.Ioctl(fd.Get(), PPEXCL, nullptr) != 0) {
+        return refuse(PortRefusal::OtherError, "PPEXCL", errno);
     }
-    result.port.reset(new PpdevPort(system, fd));
+    int claimed = -1;
+    int error = 0;
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        claimed = system.Ioctl(fd.Get(), PPCLAIM, nullptr);
+        error = errno;
+        if (claimed == 0 || error != EINTR) break;
+    }
+    if (claimed != 0) {
+        // An exclusive claim fails with ENXIO or EBUSY while other devices
+        // are registered on the port, and with ENXIO where there is no port.
+        if (error == ENXIO || error == EBUSY) {
+            PortKernelView view = ReadPortKernelView(kernelRoot, PortName(path));
+            if (!view.registered) return refuse(PortRefusal::NoPortBehind, "PPCLAIM", error);
+            result.holders = std::move(view.devices);
+            return refuse(PortRefusal::HeldByOthers, "PPCLAIM", error);
+        }
+        return refuse(PortRefusal::OtherError, "PPCLAIM", error);
+    }
+    result.port.reset(new PpdevPort(system, std::move(fd)));
     return result;
 }
 
-PpdevPort::~PpdevPort()
+PpdevPort::~PpdevPort() { system_.Ioctl(fd_.Get(), PPRELEASE, nullptr); }
+
+void PpdevPort::NoteAnswer(bool answered)
 {
-    system_.Ioctl(fd_, PPRELEASE, nullptr);
-    system_.Close(fd_);
+    if (answered == answering_) return;
+    answering_ = answered;
+    if (observer_) observer_(answered);
 }
 
 std::uint8_t PpdevPort::In(std::uint16_t address)
@@ -109,9 +125,9 @@ std::uint8_t PpdevPort::In(std::uint16_t address)
     }
     unsigned char value = 0;
     std::uint8_t& last = lastRead_[RegisterIndex(address)];
-    if (system_.Ioctl(fd_, request, &value) == 0) {
-        last = value;
-    }
+    const bool answered = system_.Ioctl(fd_.Get(), request, &value) == 0;
+    if (answered) last = value;
+    NoteAnswer(answered);
     return last;
 }
 
@@ -119,9 +135,14 @@ void PpdevPort::Out(std::uint16_t address, std::uint8_t value)
 {
     unsigned char byte = value;
     switch (address) {
-    case kDataRegister: system_.Ioctl(fd_, PPWDATA, &byte); break;
-    case kControlRegister: system_.Ioctl(fd_, PPWCONTROL, &byte); break;
+    case kDataRegister:
+        // A command that did not reach the port is written again by the
+        // polling's next tick (TakeWriteFailure).
+        if (system_.Ioctl(fd_.Get(), PPWDATA, &byte) != 0) writeFailed_ = true;
+        break;
+    case kControlRegister: system_.Ioctl(fd_.Get(), PPWCONTROL, &byte); break;
     default: break;  // the status register cannot be written
     }
-    // A failed write is dropped: the next tick writes the command again.
 }
+
+bool PpdevPort::TakeWriteFailure() { return std::exchange(writeFailed_, false); }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "port/port.h"
+#include "port/ppdev_fd.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The system calls the back-end makes, behind a seam so tests can refuse
 // each step the way a real machine does.
@@ -20,12 +23,14 @@ public:
 };
 PpdevSystem& RealPpdevSystem();
 
+// Why the port cannot be had, told from what the kernel publishes.
 enum class PortRefusal {
-    None,               // the port is ours
-    Absent,             // no device file: a machine without a parallel port
-    PermissionDenied,   // the user is not in the device's group
-    NoPortBehind,       // device file without a port (modules not loaded)
-    HeldByOtherDriver,  // another driver (the printer driver) holds the port
+    None,              // the port is ours
+    Absent,            // no device file and no port registered: no parallel port
+    DriverNotLoaded,   // a port is registered, but ppdev made no device file
+    PermissionDenied,  // the user is not in the device's group
+    NoPortBehind,      // a device file, but the kernel has no such port
+    HeldByOthers,      // other devices are registered on the port (see holders)
     OtherError,
 };
 
@@ -34,9 +39,11 @@ class PpdevPort;
 struct PortOpenResult {
     std::unique_ptr<PpdevPort> port;  // set exactly when refusal is None
     PortRefusal refusal = PortRefusal::None;
-    int error = 0;           // errno of the failing call
-    std::string failedCall;  // "open", "PPEXCL" or "PPCLAIM"
-    std::string group;       // group owning the device, for PermissionDenied
+    int error = 0;                     // errno of the failing call
+    std::string failedCall;            // "open", "PPEXCL" or "PPCLAIM"
+    std::string group;                 // group owning the device, for PermissionDenied
+    std::string device;                // the device file tried
+    std::vector<std::string> holders;  // for HeldByOthers: as the kernel names them
 };
 
 inline constexpr const char* kParportDevice = "/dev/parport0";
@@ -44,8 +51,10 @@ inline constexpr const char* kParportDevice = "/dev/parport0";
 class PpdevPort final : public PortIo {
 public:
     // Opens and claims the port exclusively, so the claim never waits for
-    // another driver: a port held elsewhere is refused at once.
-    static PortOpenResult Open(PpdevSystem& system, const char* path = kParportDevice);
+    // another driver: a port held elsewhere is refused at once. A refusal is
+    // told from the kernel's files under `kernelRoot` (/sys, /proc).
+    static PortOpenResult Open(PpdevSystem& system, const std::string& path = kParportDevice,
+                               const std::string& kernelRoot = "/");
 
     ~PpdevPort() override;  // releases the port; writes nothing
     PpdevPort(const PpdevPort&) = delete;
@@ -53,13 +62,23 @@ public:
 
     std::uint8_t In(std::uint16_t address) override;
     void Out(std::uint16_t address, std::uint8_t value) override;
+    bool TakeWriteFailure() override;
+
+    // Told false when a register read fails after reads succeeded (the board
+    // stopped answering), true when one succeeds again; once per change.
+    using AnswerObserver = std::function<void(bool answering)>;
+    void SetAnswerObserver(AnswerObserver observer) { observer_ = std::move(observer); }
 
 private:
-    PpdevPort(PpdevSystem& system, int fd) : system_(system), fd_(fd) {}
+    PpdevPort(PpdevSystem& system, PpdevFd fd) : system_(system), fd_(std::move(fd)) {}
+    void NoteAnswer(bool answered);
 
     PpdevSystem& system_;
-    int fd_;
+    PpdevFd fd_;
     // A register whose read fails (port unplugged, driver gone) reads as its
     // last good value, so the polling sees no change instead of noise.
     std::array<std::uint8_t, 3> lastRead_{};
+    bool answering_ = true;
+    bool writeFailed_ = false;
+    AnswerObserver observer_;
 };

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgtest-dev libgif-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool x11-apps x11-utils imagemagick
+  umockdev libumockdev-dev
 )
 scripts/install-packages.sh "${packages[@]}"
 

@@ -161,10 +161,12 @@ std::optional<QImage> XDisplay::Shot(unsigned long window, const QString& file) 
 }
 
 RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
-                               const QString& workingDir, const QString& logFile)
+                               const QString& workingDir, const QString& logFile,
+                               const QProcessEnvironment& extra)
     : display_(display), logFile_(logFile)
 {
     QProcessEnvironment env = ClientEnvironment(display.Name());
+    env.insert(extra);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);

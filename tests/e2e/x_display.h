@@ -64,8 +64,10 @@ private:
 class RunningProgram {
 public:
     // Starts `program` in `workingDir`; what it prints goes to `logFile`.
+    // `extra` is added to its environment (the emulated port's preload).
     RunningProgram(const XDisplay& display, const QString& program, const QString& workingDir,
-                   const QString& logFile);
+                   const QString& logFile,
+                   const QProcessEnvironment& extra = QProcessEnvironment());
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

@@ -125,4 +125,49 @@ TEST(PollingTick, NamedRowsOfTheTable)
     }
 }
 
+// A command that did not reach the port is written again by the next tick,
+// and only by it, however long the status stays the same.
+TEST(PollingTick, AFailedWriteIsWrittenAgainOnTheNextTickOnly)
+{
+    struct Case {
+        const char* name;
+        int failingWrites;
+        std::vector<std::uint8_t> writes;  // over 100 ticks of P1 pressed
+        std::vector<bool> processed;       // of the first four ticks
+    };
+    const Case cases[] = {
+        {"NoFailure", 0, {0x0A}, {true, false, false, false}},
+        {"OneFailure", 1, {0x0A, 0x0A}, {true, true, false, false}},
+        {"ThreeFailures", 3, {0x0A, 0x0A, 0x0A, 0x0A}, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        RecordingPort port;
+        port.status = 0x20;  // P1 pressed, and held
+        port.failingDataWrites = c.failingWrites;
+        ScopedPort installed(port);
+        TControllerState state{0, 0, 0, 0, 0};
+        std::vector<bool> processed;
+        for (int tick = 0; tick < 100; ++tick) {
+            const bool seen = PollPort(state);
+            if (tick < 4) processed.push_back(seen);
+        }
+        EXPECT_EQ(port.DataWrites(), c.writes) << c.name;
+        EXPECT_EQ(processed, c.processed) << c.name;
+        EXPECT_EQ(port.data, 0x0A) << c.name;
+        EXPECT_EQ(state.P1Latched, 1) << c.name;
+    }
+}
+
+// A write refused on every tick is tried once per tick, never more.
+TEST(PollingTick, AWriteThatKeepsFailingIsTriedOncePerTick)
+{
+    RecordingPort port;
+    port.status = 0x20;
+    port.failingDataWrites = 1000;
+    ScopedPort installed(port);
+    TControllerState state{0, 0, 0, 0, 0};
+    for (int tick = 0; tick < 10; ++tick) PollPort(state);
+    EXPECT_EQ(port.DataWrites().size(), 10u);
+}
+
 }  // namespace

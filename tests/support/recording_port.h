@@ -4,6 +4,7 @@
 #include "port/port.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct PortAccess {
@@ -19,6 +20,8 @@ public:
     std::uint8_t status = 0;
     std::uint8_t control = 0x0C;
     std::vector<PortAccess> log;
+    int failingDataWrites = 0;  // the next data writes are logged but do not land
+    bool writeFailed = false;
 
     std::uint8_t In(std::uint16_t address) override
     {
@@ -31,9 +34,15 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override
     {
         log.push_back({true, address, value});
+        if (address == kDataRegister && failingDataWrites > 0) {
+            --failingDataWrites;
+            writeFailed = true;
+            return;
+        }
         if (address == kDataRegister) data = value;
         if (address == kControlRegister) control = value;
     }
+    bool TakeWriteFailure() override { return std::exchange(writeFailed, false); }
     std::vector<std::uint8_t> DataWrites() const
     {
         std::vector<std::uint8_t> out;

@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+constexpr unsigned kPpdevMajor = 99;  // the major number of /dev/parport*
+
+const char* const kHelp =
+    "Uso: velanto [opciones]\n"
+    "Controladora motor cc: maneja la placa de la controladora de motor en el puerto\n"
+    "paralelo y la simula en pantalla.\n"
+    "\n"
+    "Opciones:\n"
+    "  --puerto DISPOSITIVO  usa el puerto paralelo DISPOSITIVO (por ejemplo\n"
+    "                        /dev/parport1) en lugar de /dev/parport0\n"
+    "  --placa-virtual       usa la placa virtual sin tocar ningún puerto\n"
+    "  -h, --help            muestra esta ayuda y termina\n"
+    "  -v, --version         muestra la versión y termina\n";
+
+CommandLine Refuse(const QString& reason)
+{
+    CommandLine line;
+    line.exit = true;
+    line.exitCode = kCommandLineError;
+    line.err =
+        QStringLiteral("velanto: %1\nPruebe «velanto --help» para ver las opciones.\n").arg(reason);
+    return line;
+}
+
+}  // namespace
+
+DeviceKind ProbeDevice(const QString& path)
+{
+    struct stat info {};
+    if (::stat(path.toLocal8Bit().constData(), &info) != 0) return DeviceKind::Missing;
+    if (S_ISCHR(info.st_mode) && major(info.st_rdev) == kPpdevMajor) {
+        return DeviceKind::ParallelPort;
+    }
+    return DeviceKind::Other;
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& probe)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption port(QStringLiteral("puerto"), QString(),
+                                  QStringLiteral("DISPOSITIVO"));
+    const QCommandLineOption virtualBoard(QStringLiteral("placa-virtual"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOptions({port, virtualBoard, help, version});
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString& name = unknown.front();
+            return Refuse(
+                QStringLiteral("opción desconocida «%1%2».")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        }
+        return Refuse(QStringLiteral("falta el dispositivo tras «--puerto»."));
+    }
+    CommandLine line;
+    if (parser.isSet(help)) {
+        line.exit = true;
+        line.out = QString::fromUtf8(kHelp);
+        return line;
+    }
+    if (parser.isSet(version)) {
+        line.exit = true;
+        line.out = QStringLiteral("velanto %1\n").arg(QStringLiteral(VELANTO_VERSION));
+        return line;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return Refuse(
+            QStringLiteral("argumento inesperado «%1».").arg(parser.positionalArguments().front()));
+    }
+    if (parser.values(port).size() > 1) {
+        return Refuse(QStringLiteral("«--puerto» se da una sola vez."));
+    }
+    if (parser.isSet(port) && parser.isSet(virtualBoard)) {
+        return Refuse(QStringLiteral("«--puerto» y «--placa-virtual» no van juntas."));
+    }
+    line.virtualBoard = parser.isSet(virtualBoard);
+    if (parser.isSet(port)) {
+        line.device = parser.value(port);
+        switch (probe(line.device)) {
+        case DeviceKind::ParallelPort: break;
+        case DeviceKind::Missing:
+            return Refuse(QStringLiteral("%1 no existe. Si es un puerto paralelo, cargue el "
+                                         "módulo «ppdev» (sudo modprobe ppdev).")
+                              .arg(line.device));
+        case DeviceKind::Other:
+            return Refuse(QStringLiteral("%1 no es un puerto paralelo (un dispositivo "
+                                         "/dev/parportN del módulo «ppdev»).")
+                              .arg(line.device));
+        }
+    }
+    return line;
+}

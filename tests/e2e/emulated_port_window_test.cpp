@@ -1,0 +1,136 @@
+// The built program in a real X window, on an emulated /dev/parport0: the
+// driver hosts the umockdev testbed and starts the program under its
+// preload, so the program's real ppdev calls reach the modelled board.
+#include "x_display.h"
+
+#include "support/emulated_parport.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iostream>
+#include <linux/ppdev.h>
+#include <optional>
+
+namespace {
+
+QRect OnPage(QRect area) { return area.translated(15, 72); }
+const QPoint kTabControladora{181, 57};
+const QRect kJCheckS5 = OnPage({76, 279, 25, 19});  // P1
+const QRect kJCheckS4 = OnPage({101, 278, 24, 21});  // P2
+const QRect kControladora = OnPage({450, 328, 141, 65});
+
+class EmulatedPortWindowTest : public ::testing::Test {
+protected:
+    void Start()
+    {
+        ASSERT_TRUE(port_.IsUp()) << port_.Error();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty());
+        shots_ =
+            QStringLiteral(VELANTO_SHOT_DIR "/") +
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir().mkpath(shots_);
+        display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
+        ASSERT_TRUE(display_->IsUp()) << display_->Log().toStdString();
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("UMOCKDEV_DIR"), QString::fromStdString(port_.Root()));
+        extra.insert(QStringLiteral("LD_PRELOAD"),
+                     QString::fromLatin1(EmulatedParport::PreloadLibrary()));
+        program_.emplace(*display_, QStringLiteral(VELANTO_PROGRAM), shots_,
+                         shots_ + QStringLiteral("/program.log"), extra);
+        ASSERT_TRUE(program_->IsRunning());
+        window_ = program_->WaitForWindow(QStringLiteral("Form1"));
+        ASSERT_NE(window_, 0ul) << program_->Output().toStdString();
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && program_) std::cerr << program_->Output().toStdString();
+    }
+    bool DataWritten(std::uint8_t value)
+    {
+        for (const RegisterWrite& w : port_.Writes())
+            if (!w.control && w.value == value) return true;
+        return false;
+    }
+    int Windows() const { return static_cast<int>(display_->VisibleTopLevels().size()); }
+
+    EmulatedParport port_;
+    std::optional<XDisplay> display_;
+    std::optional<RunningProgram> program_;
+    unsigned long window_ = 0;
+    QString shots_;
+};
+
+TEST_F(EmulatedPortWindowTest, SimulatedPushbuttonsWriteTheDataRegisterOnly)
+{
+    Start();
+    ASSERT_EQ(Windows(), 1) << "the program refused the emulated port";
+    ASSERT_TRUE(port_.Claimed());
+    ASSERT_TRUE(display_->Click(window_, kJCheckS4.center()));
+    ASSERT_TRUE(WaitUntil([&] { return DataWritten(0x05); })) << "P2 never reached the port";
+    // P1, once the simulated stair lift is down and P2 released.
+    ASSERT_TRUE(WaitUntil([&] {
+        display_->Click(window_, kJCheckS5.center());
+        return WaitUntil([&] { return DataWritten(0x0A); }, std::chrono::seconds(2));
+    }));
+    for (const RegisterWrite& w : port_.Writes()) {
+        if (w.control) {
+            EXPECT_EQ(w.value, 0x0C) << "the control register was changed";
+        } else {
+            EXPECT_TRUE(w.value == 0x0A || w.value == 0x05) << int(w.value);
+        }
+    }
+    EXPECT_EQ(port_.WithBoard([](BoardModel& b) { return b.ReadControl(); }), 0x0C);
+}
+
+TEST_F(EmulatedPortWindowTest, PollingRunsTheBoardToItsEndSwitch)
+{
+    Start();
+    ASSERT_TRUE(display_->Click(window_, kTabControladora));
+    ASSERT_TRUE(display_->Click(window_, kControladora.center()));
+    port_.WithBoard([](BoardModel& b) { b.PressP1(true); });
+    ASSERT_TRUE(WaitUntil([&] {
+        return port_.WithBoard([](BoardModel& b) { return b.MotorDirection(); }) == -1;
+    })) << "the pushbutton never started the motor";
+    port_.WithBoard([](BoardModel& b) { b.PressP1(false); });
+    ASSERT_TRUE(WaitUntil([&] {
+        return port_.WithBoard([](BoardModel& b) { return b.AtS1() && b.ReadData() == 0x0F; });
+    })) << "the end switch never stopped the motor";
+    EXPECT_EQ(port_.WithBoard([](BoardModel& b) { return b.MotorDirection(); }), 0);
+    // The lamps: S1 (StatusIn7) lit, the data lamps D0..D3 lit.
+    const std::optional<QImage> shot = display_->Shot(window_, shots_ + "/at_s1.png");
+    ASSERT_TRUE(shot);
+    EXPECT_GE(BrightGreenPixels(*shot, OnPage({26, 376, 20, 17})), 40);    // StatusIn7
+    EXPECT_LT(BrightGreenPixels(*shot, OnPage({134, 376, 20, 17})), 40);  // StatusIn3
+}
+
+TEST_F(EmulatedPortWindowTest, AClaimRefusedByThePrinterDriverIsToldAndTheProgramRuns)
+{
+    port_.RegisterHolder("lp0");
+    port_.FailClaims(ENXIO);
+    Start();
+    ASSERT_TRUE(WaitUntil([&] { return Windows() == 2; })) << "no message box";
+    EXPECT_TRUE(program_->IsRunning());
+    EXPECT_FALSE(port_.Claimed());
+}
+
+TEST_F(EmulatedPortWindowTest, APortThatVanishesIsToldOnce)
+{
+    Start();
+    ASSERT_EQ(Windows(), 1);
+    ASSERT_TRUE(display_->Click(window_, kTabControladora));
+    ASSERT_TRUE(display_->Click(window_, kControladora.center()));
+    ASSERT_TRUE(WaitUntil([&] { return port_.Requests().size() > 50; })) << "no polling";
+    port_.Vanish(true);
+    ASSERT_TRUE(WaitUntil([&] { return Windows() == 2; })) << "the loss was not told";
+    const std::size_t before = port_.Requests().size();
+    ASSERT_TRUE(WaitUntil([&] { return port_.Requests().size() > before + 100; }))
+        << "the polling stopped while the message was open";
+    EXPECT_EQ(Windows(), 2) << "more than one message";
+    EXPECT_TRUE(program_->IsRunning());
+}
+
+}  // namespace
