@@ -201,38 +201,35 @@ void TForm1::JCheck0Click(QObject*)
          JCheck4->Checked(), JCheck5->Checked(), JCheck6->Checked(), JCheck7->Checked()});
     Edit1->setText(QString::number(d));
 
-    // 6. Latches, the real port and the pushbutton panel.
-    const std::uint8_t m = MotorBits(d);
-    if (m == 2) {
-        ControllerState.P2Latched = 0;
-        ControllerState.P1Latched = 1;
-        if (!StatusIn7->Checked()) PortMotorP1();
-    } else if (m == 1) {
-        ControllerState.P1Latched = 0;
-        ControllerState.P2Latched = 1;
-        if (!StatusIn3->Checked()) PortMotorP2();
-    }
-    botonp0->setVisible(m == 0 || m == 3);
-    botonp1->setVisible(m == 2);
-    botonp2->setVisible(m == 1);
+    // 6. to 8. Latches, the real port, the pushbutton panel, the device and
+    // the motor picture, from the motor bits and the real end switches.
+    const SimulatorDecision pass =
+        DecideSimulatorPass(MotorBits(d), StatusIn7->Checked(), StatusIn3->Checked(),
+                            ControllerState.P1Latched, ControllerState.P2Latched);
+    ControllerState.P2Latched = pass.p2Latched;
+    ControllerState.P1Latched = pass.p1Latched;
+    if (pass.command == SimulatorCommand::MotorP1) PortMotorP1();
+    if (pass.command == SimulatorCommand::MotorP2) PortMotorP2();
+    botonp0->setVisible(pass.panel == SimulatorPanel::Off);
+    botonp1->setVisible(pass.panel == SimulatorPanel::P1);
+    botonp2->setVisible(pass.panel == SimulatorPanel::P2);
 
-    // 7. The device animation.
-    if (m == 1) {
-        PlayFrame1->PlayForwardToEnd();
-    } else if (m == 2) {
-        PlayFrame1->PlayBackwardToStart();
-    } else if (m == 3) {
+    switch (pass.run) {
+    case DeviceRun::ForwardToEnd: PlayFrame1->PlayForwardToEnd(); break;
+    case DeviceRun::BackwardToStart: PlayFrame1->PlayBackwardToStart(); break;
+    case DeviceRun::Halt:
         PlayFrame1->SetFrameStop(false);
         PlayFrame1->SetLedStatus(lsOff);
+        break;
+    case DeviceRun::Unchanged: break;
     }
 
-    // 8. The motor picture.
-    if (m == 1 || m == 2) {
-        MOTOR->setVisible(m == 1);
-        motor2->setVisible(m == 2);
+    if (pass.shownMotor != MotorPicture::Unchanged) {
+        MOTOR->setVisible(pass.shownMotor == MotorPicture::P2Direction);
+        motor2->setVisible(pass.shownMotor == MotorPicture::P1Direction);
     }
-    MOTOR->SetAnimate(m == 1 || m == 2);
-    motor2->SetAnimate(m == 1 || m == 2);
+    MOTOR->SetAnimate(pass.motorTurns);
+    motor2->SetAnimate(pass.motorTurns);
 }
 
 void TForm1::PlayFrame1Stopped(QObject*)
