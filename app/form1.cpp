@@ -54,7 +54,8 @@ void ShowOnDigit(TDigit* digit, std::uint8_t nibble)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent, const QString& stripFolder)
+    : QWidget(parent), stripFolder_(stripFolder)
 {
     CreateControls();
     resize(705, 508);  // the client area of a 713 x 535 window
@@ -251,8 +252,8 @@ void TForm1::Disp1Click(QObject*)
     for (std::size_t i = 0; i < kDevices.size(); ++i) {
         if (!buttons[i]->isChecked()) continue;
         const DeviceChoice& device = kDevices[i];
-        if (auto failure =
-                LoadStripFile(QString::fromLatin1(device.stripFile), PlayFrame1->ImagenBMP())) {
+        if (auto failure = LoadStripFile(stripFolder_, QString::fromLatin1(device.stripFile),
+                                         PlayFrame1->ImagenBMP())) {
             ShowMessage(*failure);
             return;
         }

@@ -3,6 +3,8 @@
 // controls' events call.
 #pragma once
 
+#include "platform/strip_loader.h"
+
 #include <QWidget>
 
 class AnimatedPicture;
@@ -23,7 +25,9 @@ class TabbedNotebook;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The device strips are loaded from stripFolder: the program's own
+    // folder, or another one for a test.
+    explicit TForm1(QWidget* parent = nullptr, const QString& stripFolder = ProgramFolder());
     ~TForm1() override;
 
     // Window level.
@@ -161,6 +165,7 @@ private:
     void WireHandlers();
     void ShowClock();
 
+    QString stripFolder_;
     bool activated_ = false;
     qint64 clockSecond_ = -1;  // the second Label15 shows
     HelpViewer* help_ = nullptr;

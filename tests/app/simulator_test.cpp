@@ -5,11 +5,11 @@
 #include "widgets/tjcheck.h"
 #include "widgets/tplayframe.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -272,25 +272,6 @@ TEST_F(SimulatorTest, StatusDigitsSpinAndEmptyTexts)
 
 // ---- Device choice ----
 
-// Puts a file of the program's folder aside for one test.
-class FileAside {
-public:
-    explicit FileAside(const QString& name) : path_(ProgramFilePath(name)), aside_(path_ + ".aside")
-    {
-        QFile::remove(aside_);
-        QFile::rename(path_, aside_);
-    }
-    ~FileAside()
-    {
-        QFile::remove(path_);
-        QFile::rename(aside_, path_);
-    }
-    const QString& Path() const { return path_; }
-
-private:
-    QString path_, aside_;
-};
-
 TEST_F(SimulatorTest, EachDeviceLoadsItsStripAndStarts)
 {
     struct Case {
@@ -318,23 +299,23 @@ TEST_F(SimulatorTest, EachDeviceLoadsItsStripAndStarts)
     }
 }
 
+// A strip folder of the test's own: puerta2.bmp is missing and barrera2.bmp
+// is the real strip cut short.
 TEST_F(SimulatorTest, MissingOrBrokenStripStopsTheChoice)
 {
+    QTemporaryDir strips;
+    ASSERT_TRUE(strips.isValid());
+    QFile real(StripFilePath(ProgramFolder(), "barrera2.bmp"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QFile broken(strips.filePath("barrera2.bmp"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    ASSERT_EQ(broken.write(real.read(5000)), 5000);
+    broken.close();
+    form = std::make_unique<TForm1>(nullptr, strips.path());
+
     const QImage before = form->PlayFrame1->ImagenBMP();
-    {
-        FileAside aside("puerta2.bmp");
-        form->Disp2->setChecked(true);
-    }
-    {
-        FileAside aside("barrera2.bmp");
-        QFile broken(aside.Path());
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        QFile real(aside.Path() + ".aside");
-        ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-        broken.write(real.read(5000));  // cut short
-        broken.close();
-        form->Disp3->setChecked(true);
-    }
+    form->Disp2->setChecked(true);
+    form->Disp3->setChecked(true);
     EXPECT_EQ(messages, (QStringList{"Cannot open file puerta2.bmp", "Bitmap image is not valid"}));
     EXPECT_TRUE(form->Disp3->isChecked());
     EXPECT_EQ(form->PlayFrame1->ImagenBMP(), before);
