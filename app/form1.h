@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class AnimatedPicture;
 class HelpViewer;
 class QFrame;
@@ -137,6 +139,20 @@ public:
     TJCheck* StatusIn5;
     TJCheck* StatusIn4;
     TJCheck* StatusIn3;
+
+    // The same controls by bit, filled once by the layout. The status groups
+    // hold bits 3 to 7: index 0 is bit kLowestStatusBit.
+    static constexpr int kLowestStatusBit = 3;
+    std::array<TJCheck*, 8> DataBoxes{};    // JCheck0 .. JCheck7
+    std::array<QLabel*, 8> DataBits{};      // b0 .. b7
+    std::array<TJCheck*, 5> StatusBoxes{};  // JCheckS3 .. JCheckS7
+    std::array<QLabel*, 5> StatusBits{};    // S3 .. S7
+    std::array<TJCheck*, 8> DataLamps{};    // DataOut0 .. DataOut7
+    std::array<TJCheck*, 5> StatusLamps{};  // StatusIn3 .. StatusIn7
+
+    // The thirteen boxes whose click is a simulator pass: the data boxes,
+    // then the status boxes, each by bit.
+    std::array<TJCheck*, 13> SimulatorBoxes() const;
 
     // Handlers, named after the control and the event.
     void FormActivate(QObject* Sender);

@@ -63,6 +63,27 @@ TEST_F(FormFixture, InventoryIsCompleteAndUnique)
     EXPECT_EQ(form->findChildren<QRadioButton*>().size(), 3);
 }
 
+// Each group holds its controls by bit: the handlers rely on the index.
+TEST_F(FormFixture, ControlGroupsAreIndexedByBit)
+{
+    const auto names = [](const auto& group) {
+        QStringList list;
+        for (const QWidget* control : group) list << control->objectName();
+        return list.join(' ');
+    };
+    EXPECT_EQ(names(form->DataBoxes),
+              "JCheck0 JCheck1 JCheck2 JCheck3 JCheck4 JCheck5 JCheck6 JCheck7");
+    EXPECT_EQ(names(form->DataBits), "b0 b1 b2 b3 b4 b5 b6 b7");
+    EXPECT_EQ(names(form->DataLamps),
+              "DataOut0 DataOut1 DataOut2 DataOut3 DataOut4 DataOut5 DataOut6 DataOut7");
+    EXPECT_EQ(names(form->StatusBoxes), "JCheckS3 JCheckS4 JCheckS5 JCheckS6 JCheckS7");
+    EXPECT_EQ(names(form->StatusBits), "S3 S4 S5 S6 S7");
+    EXPECT_EQ(names(form->StatusLamps), "StatusIn3 StatusIn4 StatusIn5 StatusIn6 StatusIn7");
+    EXPECT_EQ(names(form->SimulatorBoxes()), "JCheck0 JCheck1 JCheck2 JCheck3 JCheck4 JCheck5 "
+                                             "JCheck6 JCheck7 JCheckS3 JCheckS4 JCheckS5 "
+                                             "JCheckS6 JCheckS7");
+}
+
 TEST_F(FormFixture, PagesLieAtTheNotebooksOrigin)
 {
     form->show();
@@ -115,10 +136,9 @@ TEST_F(FormFixture, StartStateOfEveryDisplay)
         if (!w) continue;  // the timer
         EXPECT_EQ(w->isHidden(), hidden.count(name) == 1) << name;
     }
-    for (QLabel* figure :
-         {form->b0, form->b1, form->b2, form->b3, form->b4, form->b5, form->b6, form->b7, form->hb,
-          form->lb, form->S7, form->S6, form->S5, form->S4, form->S3})
-        EXPECT_EQ(figure->text(), "0") << figure->objectName().toStdString();
+    for (QLabel* figure : form->DataBits) EXPECT_EQ(figure->text(), "0");
+    for (QLabel* figure : form->StatusBits) EXPECT_EQ(figure->text(), "0");
+    for (QLabel* figure : {form->hb, form->lb}) EXPECT_EQ(figure->text(), "0");
     for (QLabel* unused : {form->Label8, form->Label9, form->Label10})
         EXPECT_EQ(unused->text(), "X");
     EXPECT_EQ(form->DAta1->ValueBinary(), 125);

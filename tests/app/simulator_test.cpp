@@ -40,20 +40,13 @@ protected:
     Board Read() const
     {
         const TForm1& f = *form;
-        std::string boxes;
-        for (TJCheck* box : {f.JCheckS7, f.JCheckS6, f.JCheckS5, f.JCheckS4, f.JCheckS3})
-            boxes += box->Checked() ? '1' : '0';
-        boxes += '|';
-        for (TJCheck* box : {f.JCheck7, f.JCheck6, f.JCheck5, f.JCheck4, f.JCheck3, f.JCheck2,
-                             f.JCheck1, f.JCheck0})
-            boxes += box->Checked() ? '1' : '0';
         QStringList panels;
         for (QLabel* p : {f.botonp0, f.botonp1, f.botonp2})
             if (!p->isHidden()) panels << p->objectName();
         QStringList motors;
         for (AnimatedPicture* m : {f.MOTOR, f.motor2})
             if (!m->isHidden()) motors << m->objectName();
-        return {boxes,
+        return {Lit(f.StatusBoxes) + '|' + Lit(f.DataBoxes),
                 f.Edit1->text(),
                 f.Edit2->text(),
                 panels.join(','),
@@ -233,12 +226,10 @@ TEST_F(SimulatorTest, DataByteInEveryForm)
         {"15", "00001111", "0", "15", 125, 43},
         {"-1", "11111111", "15", "15", 43, 43},
     };
-    QLabel* const bits[] = {form->b7, form->b6, form->b5, form->b4,
-                            form->b3, form->b2, form->b1, form->b0};
     for (const DataCase& c : cases) {
         form->Edit1->setText(c.text);
         std::string shown;
-        for (QLabel* b : bits) shown += b->text().toStdString();
+        for (int n = 7; n >= 0; --n) shown += form->DataBits[n]->text().toStdString();
         EXPECT_EQ(shown, c.bits) << c.text.toStdString();
         EXPECT_EQ(form->hb->text(), c.hb);
         EXPECT_EQ(form->lb->text(), c.lb);
