@@ -153,7 +153,6 @@ void TForm1::ShowClock()
         text += QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
     }
     SetCaption(Label15, text);
-    Label15->adjustSize();
 }
 
 void TForm1::TempoTimer(QObject*)

@@ -346,16 +346,15 @@ void TForm1::CreateControls()
                          "Controladora", {450, 328, 141, 65});
     BitBtn1 = Named(new QPushButton(QStringLiteral("&Información"), real), "BitBtn1",
                     {450, 276, 141, 52});
-    // The glyph's bottom-left pixel gives its transparent colour.
-    QImage glyph = Asset("info_glyph.bmp").convertToFormat(QImage::Format_ARGB32);
+    // The glyph's bottom-left pixel gives its transparent colour; the mask's
+    // default mode, MaskInColor, clears the pixels of that colour.
+    const QImage glyph = Asset("info_glyph.bmp");
     if (!glyph.isNull()) {
-        const QRgb clear = glyph.pixel(0, glyph.height() - 1);
-        for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x)
-                if (glyph.pixel(x, y) == clear) glyph.setPixel(x, y, qRgba(0, 0, 0, 0));
+        QPixmap clear = QPixmap::fromImage(glyph);
+        clear.setMask(clear.createMaskFromColor(glyph.pixel(0, glyph.height() - 1)));
         QIcon icon;
-        icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, 16, 16)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(glyph.copy(16, 0, 16, 16)), QIcon::Disabled);
+        icon.addPixmap(clear.copy(0, 0, 16, 16), QIcon::Normal);
+        icon.addPixmap(clear.copy(16, 0, 16, 16), QIcon::Disabled);
         BitBtn1->setIcon(icon);
         BitBtn1->setIconSize({16, 16});
     }

@@ -8,6 +8,7 @@
 #include "widgets/tplayframe.h"
 
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,6 +160,37 @@ TEST_F(FormFixture, StartStateOfEveryDisplay)
     EXPECT_EQ(form->JCheck0->CheckedBitMap().size(), QSize(16, 16));
     EXPECT_EQ(form->BotonActivar->UnCheckedBitMap().size(), QSize(16, 16));
     EXPECT_TRUE(port.log.empty());
+}
+
+// The information button shows the glyph's left half, and its right half
+// when disabled, with the colour of the bottom-left pixel transparent.
+TEST_F(FormFixture, InformationGlyphIsClearWhereItHasItsCornerColour)
+{
+    const QImage glyph(":/assets/info_glyph.bmp");
+    ASSERT_EQ(glyph.size(), QSize(32, 16));
+    const QRgb clear = glyph.pixel(0, 15);
+    for (const auto& [mode, left] : {std::pair{QIcon::Normal, 0}, std::pair{QIcon::Disabled, 16}}) {
+        const QImage shown = form->BitBtn1->icon()
+                                 .pixmap(QSize(16, 16), mode)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), QSize(16, 16));
+        int clearPixels = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QRgb source = glyph.pixel(left + x, y);
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << " x " << x << " y " << y);
+                if (source == clear) {
+                    EXPECT_EQ(qAlpha(shown.pixel(x, y)), 0);
+                    ++clearPixels;
+                } else {
+                    EXPECT_EQ(shown.pixel(x, y), source);
+                }
+            }
+        }
+        EXPECT_GT(clearPixels, 0);
+        EXPECT_LT(clearPixels, 16 * 16);
+    }
 }
 
 TEST_F(FormFixture, DesignFontsResolveToMetricCompatibleFonts)
