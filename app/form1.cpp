@@ -28,6 +28,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 QString Bit(std::int32_t value, std::uint8_t n)
@@ -55,7 +57,8 @@ void ShowOnDigit(TDigit* digit, std::uint8_t nibble)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent, const QString& stripFolder)
+    : QWidget(parent), stripFolder_(stripFolder)
 {
     CreateControls();
     resize(705, 508);  // the client area of a 713 x 535 window
@@ -63,6 +66,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 }
 
 TForm1::~TForm1() = default;
+
+std::array<TJCheck*, 13> TForm1::SimulatorBoxes() const
+{
+    std::array<TJCheck*, 13> boxes{};
+    const auto afterData = std::copy(DataBoxes.begin(), DataBoxes.end(), boxes.begin());
+    std::copy(StatusBoxes.begin(), StatusBoxes.end(), afterData);
+    return boxes;
+}
 
 void TForm1::WireHandlers()
 {
@@ -74,10 +85,8 @@ void TForm1::WireHandlers()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
     connect(Controladora, &QPushButton::clicked, this, [this] { ControladoraClick(Controladora); });
     connect(Tempo, &QTimer::timeout, this, [this] { TempoTimer(Tempo); });
-    for (TJCheck* box : {JCheck0, JCheck1, JCheck2, JCheck3, JCheck4, JCheck5, JCheck6, JCheck7,
-                         JCheckS7, JCheckS6, JCheckS5, JCheckS4, JCheckS3}) {
+    for (TJCheck* box : SimulatorBoxes())
         connect(box, &TJCheck::OnClick, this, &TForm1::JCheck0Click);
-    }
     connect(PlayFrame1, &TPlayFrame::OnStopped, this, &TForm1::PlayFrame1Stopped);
     for (QRadioButton* device : {Disp1, Disp2, Disp3}) {
         // Only a button that becomes checked chooses a device.
@@ -145,7 +154,6 @@ void TForm1::ShowClock()
         text += QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
     }
     SetCaption(Label15, text);
-    Label15->adjustSize();
 }
 
 void TForm1::TempoTimer(QObject*)
@@ -157,15 +165,11 @@ void TForm1::TempoTimer(QObject*)
     SetCaption(Label18, QString::number(m));
     SetCaption(Label19,
                ControllerState.P1Latched ? QStringLiteral("P1=true") : QStringLiteral("P1=false"));
-    StatusIn3->SetChecked(BitIsSet(m, 3));
-    StatusIn4->SetChecked(BitIsSet(m, 4));
-    StatusIn5->SetChecked(BitIsSet(m, 5));
-    StatusIn6->SetChecked(BitIsSet(m, 6));
-    StatusIn7->SetChecked(BitIsSet(m, 7));
-    TJCheck* const dataLamps[] = {DataOut0, DataOut1, DataOut2, DataOut3,
-                                  DataOut4, DataOut5, DataOut6, DataOut7};
+    for (std::uint8_t n = kLowestStatusBit; n < 8; ++n) {
+        StatusLamps[n - kLowestStatusBit]->SetChecked(BitIsSet(m, n));
+    }
     for (std::uint8_t n = 0; n < 8; ++n) {
-        dataLamps[n]->SetChecked(BitIsSet(ControllerState.DataReadback, n));
+        DataLamps[n]->SetChecked(BitIsSet(ControllerState.DataReadback, n));
     }
 }
 
@@ -190,50 +194,45 @@ void TForm1::JCheck0Click(QObject*)
     const std::uint8_t s = SimulatedStatus(JCheckS7->Checked(), JCheckS5->Checked(),
                                            JCheckS4->Checked(), JCheckS3->Checked());
     Edit2->setText(QString::number(s));
-    SetCaption(S7, Bit(s, 7));
-    SetCaption(S6, Bit(s, 6));
-    SetCaption(S5, Bit(s, 5));
-    SetCaption(S4, Bit(s, 4));
-    SetCaption(S3, Bit(s, 3));
+    for (int n = 7; n >= kLowestStatusBit; --n) {
+        SetCaption(StatusBits[n - kLowestStatusBit], Bit(s, std::uint8_t(n)));
+    }
 
     // 5. The data byte.
-    const std::uint8_t d = SimulatedData(
-        {JCheck0->Checked(), JCheck1->Checked(), JCheck2->Checked(), JCheck3->Checked(),
-         JCheck4->Checked(), JCheck5->Checked(), JCheck6->Checked(), JCheck7->Checked()});
+    std::array<bool, 8> dataBits{};
+    for (std::size_t n = 0; n < 8; ++n) dataBits[n] = DataBoxes[n]->Checked();
+    const std::uint8_t d = SimulatedData(dataBits);
     Edit1->setText(QString::number(d));
 
-    // 6. Latches, the real port and the pushbutton panel.
-    const std::uint8_t m = MotorBits(d);
-    if (m == 2) {
-        ControllerState.P2Latched = 0;
-        ControllerState.P1Latched = 1;
-        if (!StatusIn7->Checked()) PortMotorP1();
-    } else if (m == 1) {
-        ControllerState.P1Latched = 0;
-        ControllerState.P2Latched = 1;
-        if (!StatusIn3->Checked()) PortMotorP2();
-    }
-    botonp0->setVisible(m == 0 || m == 3);
-    botonp1->setVisible(m == 2);
-    botonp2->setVisible(m == 1);
+    // 6. to 8. Latches, the real port, the pushbutton panel, the device and
+    // the motor picture, from the motor bits and the real end switches.
+    const SimulatorDecision pass =
+        DecideSimulatorPass(MotorBits(d), StatusIn7->Checked(), StatusIn3->Checked(),
+                            ControllerState.P1Latched, ControllerState.P2Latched);
+    ControllerState.P2Latched = pass.p2Latched;
+    ControllerState.P1Latched = pass.p1Latched;
+    if (pass.command == SimulatorCommand::MotorP1) PortMotorP1();
+    if (pass.command == SimulatorCommand::MotorP2) PortMotorP2();
+    botonp0->setVisible(pass.panel == SimulatorPanel::Off);
+    botonp1->setVisible(pass.panel == SimulatorPanel::P1);
+    botonp2->setVisible(pass.panel == SimulatorPanel::P2);
 
-    // 7. The device animation.
-    if (m == 1) {
-        PlayFrame1->PlayForwardToEnd();
-    } else if (m == 2) {
-        PlayFrame1->PlayBackwardToStart();
-    } else if (m == 3) {
+    switch (pass.run) {
+    case DeviceRun::ForwardToEnd: PlayFrame1->PlayForwardToEnd(); break;
+    case DeviceRun::BackwardToStart: PlayFrame1->PlayBackwardToStart(); break;
+    case DeviceRun::Halt:
         PlayFrame1->SetFrameStop(false);
         PlayFrame1->SetLedStatus(lsOff);
+        break;
+    case DeviceRun::Unchanged: break;
     }
 
-    // 8. The motor picture.
-    if (m == 1 || m == 2) {
-        MOTOR->setVisible(m == 1);
-        motor2->setVisible(m == 2);
+    if (pass.shownMotor != MotorPicture::Unchanged) {
+        MOTOR->setVisible(pass.shownMotor == MotorPicture::P2Direction);
+        motor2->setVisible(pass.shownMotor == MotorPicture::P1Direction);
     }
-    MOTOR->SetAnimate(m == 1 || m == 2);
-    motor2->SetAnimate(m == 1 || m == 2);
+    MOTOR->SetAnimate(pass.motorTurns);
+    motor2->SetAnimate(pass.motorTurns);
 }
 
 void TForm1::PlayFrame1Stopped(QObject*)
@@ -255,8 +254,8 @@ void TForm1::Disp1Click(QObject*)
     for (std::size_t i = 0; i < kDevices.size(); ++i) {
         if (!buttons[i]->isChecked()) continue;
         const DeviceChoice& device = kDevices[i];
-        if (auto failure =
-                LoadStripFile(QString::fromLatin1(device.stripFile), PlayFrame1->ImagenBMP())) {
+        if (auto failure = LoadStripFile(stripFolder_, QString::fromLatin1(device.stripFile),
+                                         PlayFrame1->ImagenBMP())) {
             ShowMessage(*failure);
             return;
         }
@@ -275,8 +274,7 @@ void TForm1::Edit1Change(QObject*)
     if (Edit1->text().isEmpty()) return;
     const int v = Edit1->text().toInt();
     const std::uint8_t b = static_cast<std::uint8_t>(v & 0xFF);
-    QLabel* const bits[] = {b0, b1, b2, b3, b4, b5, b6, b7};
-    for (std::uint8_t n = 0; n < 8; ++n) SetCaption(bits[n], Bit(b, n));
+    for (std::uint8_t n = 0; n < 8; ++n) SetCaption(DataBits[n], Bit(b, n));
     SetCaption(lb, QString::number(LowNibble(b)));
     SetCaption(hb, QString::number(HighNibble(b)));
     // 10 is refused and shows 0: the next Value always takes effect.

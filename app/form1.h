@@ -3,7 +3,11 @@
 // controls' events call.
 #pragma once
 
+#include "platform/strip_loader.h"
+
 #include <QWidget>
+
+#include <array>
 
 class AnimatedPicture;
 class HelpViewer;
@@ -23,7 +27,9 @@ class TabbedNotebook;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The device strips are loaded from stripFolder: the program's own
+    // folder, or another one for a test.
+    explicit TForm1(QWidget* parent = nullptr, const QString& stripFolder = ProgramFolder());
     ~TForm1() override;
 
     // Window level.
@@ -134,6 +140,20 @@ public:
     TJCheck* StatusIn4;
     TJCheck* StatusIn3;
 
+    // The same controls by bit, filled once by the layout. The status groups
+    // hold bits 3 to 7: index 0 is bit kLowestStatusBit.
+    static constexpr int kLowestStatusBit = 3;
+    std::array<TJCheck*, 8> DataBoxes{};    // JCheck0 .. JCheck7
+    std::array<QLabel*, 8> DataBits{};      // b0 .. b7
+    std::array<TJCheck*, 5> StatusBoxes{};  // JCheckS3 .. JCheckS7
+    std::array<QLabel*, 5> StatusBits{};    // S3 .. S7
+    std::array<TJCheck*, 8> DataLamps{};    // DataOut0 .. DataOut7
+    std::array<TJCheck*, 5> StatusLamps{};  // StatusIn3 .. StatusIn7
+
+    // The thirteen boxes whose click is a simulator pass: the data boxes,
+    // then the status boxes, each by bit.
+    std::array<TJCheck*, 13> SimulatorBoxes() const;
+
     // Handlers, named after the control and the event.
     void FormActivate(QObject* Sender);
     void JLabel1Click(QObject* Sender);
@@ -161,6 +181,7 @@ private:
     void WireHandlers();
     void ShowClock();
 
+    QString stripFolder_;
     bool activated_ = false;
     qint64 clockSecond_ = -1;  // the second Label15 shows
     HelpViewer* help_ = nullptr;

@@ -13,6 +13,7 @@
 #include "widgets/tjlabel.h"
 #include "widgets/tplayframe.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
-
-#include <vector>
 
 using namespace window_style;
 
@@ -148,12 +147,26 @@ TJLabel* MakeCommandLabel(QWidget* parent, const char* name, const QRect& geomet
     return label;
 }
 
+// The controls that have a window of their own; labels, pictures, the bevel
+// and the seven-segment digits are drawn on their parent's.
+bool HasOwnWindow(const QWidget* w)
+{
+    return qobject_cast<const TJCheck*>(w) || qobject_cast<const TPlayFrame*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const SpinButton*>(w) || qobject_cast<const TabbedNotebook*>(w);
+}
+
 // Controls with a window of their own lie above drawn-only ones; within each
 // group a control created later lies above one created earlier.
-void Stack(const std::vector<QWidget*>& drawnOnly, const std::vector<QWidget*>& windowed)
+void Stack(QWidget* parent)
 {
-    for (QWidget* w : drawnOnly) w->raise();
-    for (QWidget* w : windowed) w->raise();
+    const QObjectList created = parent->children();  // a copy: raise() reorders them
+    for (const bool windowed : {false, true}) {
+        for (QObject* child : created) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && HasOwnWindow(w) == windowed) w->raise();
+        }
+    }
 }
 
 }  // namespace
@@ -317,15 +330,6 @@ void TForm1::CreateControls()
     Label18->hide();
     Label19->hide();
 
-    Stack({Bevel1,  b7,      b6,      b5,       b4,      b3,      b2,      b1,     b0,
-           hb,      lb,      Label2,  Label3,   DAta1,   Data0,   Label6,  Label1, Label4,
-           Label7,  S7,      S6,      S5,       S4,      S3,      Label8,  Label9, Label10,
-           Label5,  Image2,  Image3,  botonera, botonp1, botonp2, botonp0, MOTOR,  motor2,
-           JLabel4, JLabel3, JLabel2, JLabel1,  Label15, Label18, Label19},
-          {PlayFrame1, Disp1,    Disp2,    Disp3,   JCheck7, JCheck6,     JCheck5,  JCheck4,
-           JCheck3,    JCheck2,  JCheck1,  JCheck0, Edit1,   SpinButton1, JCheckS7, JCheckS6,
-           JCheckS5,   JCheckS4, JCheckS3, Edit2,   Digit2,  Digit});
-
     // Page "Controladora motor".
     Image1 = MakePicture(real, "Image1", {336, -4, 342, 272}, Asset("board_wiring.bmp"), true);
     Image4 = MakePicture(real, "Image4", {15, 232, 350, 183}, Asset("pc_connector.bmp"), true);
@@ -342,39 +346,45 @@ void TForm1::CreateControls()
                          "Controladora", {450, 328, 141, 65});
     BitBtn1 = Named(new QPushButton(QStringLiteral("&Información"), real), "BitBtn1",
                     {450, 276, 141, 52});
-    // The glyph's bottom-left pixel gives its transparent colour.
-    QImage glyph = Asset("info_glyph.bmp").convertToFormat(QImage::Format_ARGB32);
+    // The glyph's bottom-left pixel gives its transparent colour; the mask's
+    // default mode, MaskInColor, clears the pixels of that colour.
+    const QImage glyph = Asset("info_glyph.bmp");
     if (!glyph.isNull()) {
-        const QRgb clear = glyph.pixel(0, glyph.height() - 1);
-        for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x)
-                if (glyph.pixel(x, y) == clear) glyph.setPixel(x, y, qRgba(0, 0, 0, 0));
+        QPixmap clear = QPixmap::fromImage(glyph);
+        clear.setMask(clear.createMaskFromColor(glyph.pixel(0, glyph.height() - 1)));
         QIcon icon;
-        icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, 16, 16)), QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(glyph.copy(16, 0, 16, 16)), QIcon::Disabled);
+        icon.addPixmap(clear.copy(0, 0, 16, 16), QIcon::Normal);
+        icon.addPixmap(clear.copy(16, 0, 16, 16), QIcon::Disabled);
         BitBtn1->setIcon(icon);
         BitBtn1->setIconSize({16, 16});
     }
     BotonActivar = MakeLamp(real, "BotonActivar", {512, 333, 23, 20}, Asset("activar_on.bmp"),
                             Asset("activar_off.bmp"), 16, 0, bvRaised, QString());
 
-    const int dataX[] = {125, 152, 179, 206, 234, 261, 288, 315};  // D7 .. D0
-    TJCheck** dataLamps[] = {&DataOut7, &DataOut6, &DataOut5, &DataOut4,
-                             &DataOut3, &DataOut2, &DataOut1, &DataOut0};
-    for (int i = 0; i < 8; ++i) {
-        const QByteArray name = "DataOut" + QByteArray::number(7 - i);
-        *dataLamps[i] = MakeLamp(real, name.constData(), {dataX[i], 210, 20, 16}, lampOn, lampOff);
-    }
-    const int statusX[] = {26, 53, 80, 107, 134};  // bits 7 .. 3
-    TJCheck** statusLamps[] = {&StatusIn7, &StatusIn6, &StatusIn5, &StatusIn4, &StatusIn3};
-    for (int i = 0; i < 5; ++i) {
-        const QByteArray name = "StatusIn" + QByteArray::number(7 - i);
-        *statusLamps[i] =
-            MakeLamp(real, name.constData(), {statusX[i], 376, 20, 17}, lampOn, lampOff);
-    }
+    // The register lamps, the highest bit at the left.
+    DataOut7 = MakeLamp(real, "DataOut7", {125, 210, 20, 16}, lampOn, lampOff);
+    DataOut6 = MakeLamp(real, "DataOut6", {152, 210, 20, 16}, lampOn, lampOff);
+    DataOut5 = MakeLamp(real, "DataOut5", {179, 210, 20, 16}, lampOn, lampOff);
+    DataOut4 = MakeLamp(real, "DataOut4", {206, 210, 20, 16}, lampOn, lampOff);
+    DataOut3 = MakeLamp(real, "DataOut3", {234, 210, 20, 16}, lampOn, lampOff);
+    DataOut2 = MakeLamp(real, "DataOut2", {261, 210, 20, 16}, lampOn, lampOff);
+    DataOut1 = MakeLamp(real, "DataOut1", {288, 210, 20, 16}, lampOn, lampOff);
+    DataOut0 = MakeLamp(real, "DataOut0", {315, 210, 20, 16}, lampOn, lampOff);
+    StatusIn7 = MakeLamp(real, "StatusIn7", {26, 376, 20, 17}, lampOn, lampOff);
+    StatusIn6 = MakeLamp(real, "StatusIn6", {53, 376, 20, 17}, lampOn, lampOff);
+    StatusIn5 = MakeLamp(real, "StatusIn5", {80, 376, 20, 17}, lampOn, lampOff);
+    StatusIn4 = MakeLamp(real, "StatusIn4", {107, 376, 20, 17}, lampOn, lampOff);
+    StatusIn3 = MakeLamp(real, "StatusIn3", {134, 376, 20, 17}, lampOn, lampOff);
 
-    Stack({Image1, Image4, StatusPort, Label16, Label17, Image5, DataPort},
-          {Controladora, BitBtn1, BotonActivar, DataOut7, DataOut6, DataOut5, DataOut4, DataOut3,
-           DataOut2, DataOut1, DataOut0, StatusIn7, StatusIn6, StatusIn5, StatusIn4, StatusIn3});
-    Stack({Label14, Label11, Label12, Label13}, {TabbedNotebook1});
+    Stack(sim);
+    Stack(real);
+    Stack(this);
+
+    // The groups by bit.
+    DataBoxes = {JCheck0, JCheck1, JCheck2, JCheck3, JCheck4, JCheck5, JCheck6, JCheck7};
+    DataBits = {b0, b1, b2, b3, b4, b5, b6, b7};
+    StatusBoxes = {JCheckS3, JCheckS4, JCheckS5, JCheckS6, JCheckS7};
+    StatusBits = {S3, S4, S5, S6, S7};
+    DataLamps = {DataOut0, DataOut1, DataOut2, DataOut3, DataOut4, DataOut5, DataOut6, DataOut7};
+    StatusLamps = {StatusIn3, StatusIn4, StatusIn5, StatusIn6, StatusIn7};
 }

@@ -1,4 +1,5 @@
-// The bytes a simulator pass derives from the boxes of the simulated board.
+// The simulated board: the bytes a simulator pass derives from its boxes,
+// and what the pass then does from the motor bits.
 #pragma once
 
 #include <array>
@@ -23,6 +24,42 @@ constexpr std::uint8_t SimulatedData(const std::array<bool, 8>& bits)
 
 // Motor bits: 1 runs in the P2 direction, 2 in the P1 direction, 0 and 3 stop.
 constexpr std::uint8_t MotorBits(std::uint8_t data) { return data & 0x03; }
+
+// The motor command a pass writes to the real port.
+enum class SimulatorCommand { NoWrite, MotorP1, MotorP2 };
+
+// The pushbutton panel shown: no lamp lit (botonp0), P1's (botonp1), P2's (botonp2).
+enum class SimulatorPanel { Off, P1, P2 };
+
+// What happens to the device animation.
+enum class DeviceRun {
+    Unchanged,        // a run in progress goes on to its end frame
+    ForwardToEnd,     // towards the end of the P2 travel
+    BackwardToStart,  // towards the end of the P1 travel
+    Halt,             // stop on the frame shown, with no end event
+};
+
+// Which motor picture is shown: MOTOR turns in the P2 direction, motor2 in the P1 one.
+enum class MotorPicture { Unchanged, P2Direction, P1Direction };
+
+// The decision of one pass, applied in this order: latches, port, panel,
+// device, motor picture.
+struct SimulatorDecision {
+    std::uint8_t p1Latched = 0;
+    std::uint8_t p2Latched = 0;
+    SimulatorCommand command = SimulatorCommand::NoWrite;
+    SimulatorPanel panel = SimulatorPanel::Off;
+    DeviceRun run = DeviceRun::Unchanged;
+    MotorPicture shownMotor = MotorPicture::Unchanged;
+    bool motorTurns = false;  // Animate of both motor pictures
+};
+
+// From the motor bits m, the real end-switch lamps as the controller page
+// shows them (S1 lit, S2 lit) and the latches before the pass. One motor bit
+// latches its direction and writes it unless the real end switch of that
+// direction is lit; none or both leave the latches and the port alone.
+SimulatorDecision DecideSimulatorPass(std::uint8_t motorBits, bool realS1Lit, bool realS2Lit,
+                                      std::uint8_t p1Latched, std::uint8_t p2Latched);
 
 // The devices the radio buttons choose, in the order Disp1, Disp2, Disp3.
 struct DeviceChoice {

@@ -246,15 +246,19 @@ std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes)
     return layout->palette.empty() ? DecodeDirect(data, *layout) : DecodeIndexed(data, *layout);
 }
 
-QString ProgramFilePath(const QString& relativeName)
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+QString StripFilePath(const QString& folder, const QString& relativeName)
 {
-    if (!IsPlainFileName(relativeName)) return {};
-    return QDir(QCoreApplication::applicationDirPath()).filePath(relativeName);
+    // A relative folder would resolve against the current directory.
+    if (!IsPlainFileName(relativeName) || !QDir::isAbsolutePath(folder)) return {};
+    return QDir(folder).filePath(relativeName);
 }
 
-std::optional<QString> LoadStripFile(const QString& relativeName, QImage& target)
+std::optional<QString> LoadStripFile(const QString& folder, const QString& relativeName,
+                                     QImage& target)
 {
-    const QString path = ProgramFilePath(relativeName);
+    const QString path = StripFilePath(folder, relativeName);
     // Only a regular file is opened: a directory cannot be read, and a FIFO
     // or device would block or never end.
     if (path.isEmpty() || !QFileInfo(path).isFile()) return CannotOpenFileMessage(relativeName);

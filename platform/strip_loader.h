@@ -44,17 +44,22 @@ QString BitmapNotValidMessage();                             // "Bitmap image is
 // bit fields declares an alpha mask.
 std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes);
 
-// Full path of a file in the program's own folder
-// (QCoreApplication::applicationDirPath()), never the current directory.
-// Returns an empty string unless relativeName is a plain file name: not
-// empty, no '/' or '\\', no "..", no NUL.
-QString ProgramFilePath(const QString& relativeName);
+// The program's own folder (QCoreApplication::applicationDirPath()), where the
+// strips lie beside the program; never the current directory.
+QString ProgramFolder();
 
-// Loads the strip file relativeName from the program's folder into target.
-// On success target holds the new picture and the result is empty. On failure
-// target is left untouched and the result is the message to show:
-// CannotOpenFileMessage(relativeName) when the file cannot be opened or read
-// (missing, a directory or other non-regular file, unreadable, not a plain
-// name), BitmapNotValidMessage() when it is not a valid bitmap (including a
-// file larger than kMaxStripFileBytes, which is refused before reading it).
-std::optional<QString> LoadStripFile(const QString& relativeName, QImage& target);
+// Full path of relativeName in folder. Returns an empty string unless folder
+// is absolute and relativeName is a plain file name: not empty, no '/' or
+// '\\', no "..", no NUL.
+QString StripFilePath(const QString& folder, const QString& relativeName);
+
+// Loads the strip file relativeName from folder into target. On success
+// target holds the new picture and the result is empty. On failure target is
+// left untouched and the result is the message to show, naming the file by
+// its relative name: CannotOpenFileMessage(relativeName) when the file cannot
+// be opened or read (missing, a directory or other non-regular file,
+// unreadable, not a plain name, a relative folder), BitmapNotValidMessage()
+// when it is not a valid bitmap (including a file larger than
+// kMaxStripFileBytes, which is refused before reading it).
+std::optional<QString> LoadStripFile(const QString& folder, const QString& relativeName,
+                                     QImage& target);

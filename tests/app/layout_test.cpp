@@ -8,6 +8,7 @@
 #include "widgets/tplayframe.h"
 
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +64,27 @@ TEST_F(FormFixture, InventoryIsCompleteAndUnique)
     EXPECT_EQ(form->findChildren<QRadioButton*>().size(), 3);
 }
 
+// Each group holds its controls by bit: the handlers rely on the index.
+TEST_F(FormFixture, ControlGroupsAreIndexedByBit)
+{
+    const auto names = [](const auto& group) {
+        QStringList list;
+        for (const QWidget* control : group) list << control->objectName();
+        return list.join(' ');
+    };
+    EXPECT_EQ(names(form->DataBoxes),
+              "JCheck0 JCheck1 JCheck2 JCheck3 JCheck4 JCheck5 JCheck6 JCheck7");
+    EXPECT_EQ(names(form->DataBits), "b0 b1 b2 b3 b4 b5 b6 b7");
+    EXPECT_EQ(names(form->DataLamps),
+              "DataOut0 DataOut1 DataOut2 DataOut3 DataOut4 DataOut5 DataOut6 DataOut7");
+    EXPECT_EQ(names(form->StatusBoxes), "JCheckS3 JCheckS4 JCheckS5 JCheckS6 JCheckS7");
+    EXPECT_EQ(names(form->StatusBits), "S3 S4 S5 S6 S7");
+    EXPECT_EQ(names(form->StatusLamps), "StatusIn3 StatusIn4 StatusIn5 StatusIn6 StatusIn7");
+    EXPECT_EQ(names(form->SimulatorBoxes()), "JCheck0 JCheck1 JCheck2 JCheck3 JCheck4 JCheck5 "
+                                             "JCheck6 JCheck7 JCheckS3 JCheckS4 JCheckS5 "
+                                             "JCheckS6 JCheckS7");
+}
+
 TEST_F(FormFixture, PagesLieAtTheNotebooksOrigin)
 {
     form->show();
@@ -115,10 +137,9 @@ TEST_F(FormFixture, StartStateOfEveryDisplay)
         if (!w) continue;  // the timer
         EXPECT_EQ(w->isHidden(), hidden.count(name) == 1) << name;
     }
-    for (QLabel* figure :
-         {form->b0, form->b1, form->b2, form->b3, form->b4, form->b5, form->b6, form->b7, form->hb,
-          form->lb, form->S7, form->S6, form->S5, form->S4, form->S3})
-        EXPECT_EQ(figure->text(), "0") << figure->objectName().toStdString();
+    for (QLabel* figure : form->DataBits) EXPECT_EQ(figure->text(), "0");
+    for (QLabel* figure : form->StatusBits) EXPECT_EQ(figure->text(), "0");
+    for (QLabel* figure : {form->hb, form->lb}) EXPECT_EQ(figure->text(), "0");
     for (QLabel* unused : {form->Label8, form->Label9, form->Label10})
         EXPECT_EQ(unused->text(), "X");
     EXPECT_EQ(form->DAta1->ValueBinary(), 125);
@@ -139,6 +160,37 @@ TEST_F(FormFixture, StartStateOfEveryDisplay)
     EXPECT_EQ(form->JCheck0->CheckedBitMap().size(), QSize(16, 16));
     EXPECT_EQ(form->BotonActivar->UnCheckedBitMap().size(), QSize(16, 16));
     EXPECT_TRUE(port.log.empty());
+}
+
+// The information button shows the glyph's left half, and its right half
+// when disabled, with the colour of the bottom-left pixel transparent.
+TEST_F(FormFixture, InformationGlyphIsClearWhereItHasItsCornerColour)
+{
+    const QImage glyph(":/assets/info_glyph.bmp");
+    ASSERT_EQ(glyph.size(), QSize(32, 16));
+    const QRgb clear = glyph.pixel(0, 15);
+    for (const auto& [mode, left] : {std::pair{QIcon::Normal, 0}, std::pair{QIcon::Disabled, 16}}) {
+        const QImage shown = form->BitBtn1->icon()
+                                 .pixmap(QSize(16, 16), mode)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), QSize(16, 16));
+        int clearPixels = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QRgb source = glyph.pixel(left + x, y);
+                SCOPED_TRACE(::testing::Message() << "mode " << mode << " x " << x << " y " << y);
+                if (source == clear) {
+                    EXPECT_EQ(qAlpha(shown.pixel(x, y)), 0);
+                    ++clearPixels;
+                } else {
+                    EXPECT_EQ(shown.pixel(x, y), source);
+                }
+            }
+        }
+        EXPECT_GT(clearPixels, 0);
+        EXPECT_LT(clearPixels, 16 * 16);
+    }
 }
 
 TEST_F(FormFixture, DesignFontsResolveToMetricCompatibleFonts)

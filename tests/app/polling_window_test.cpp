@@ -9,13 +9,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-std::vector<bool> Lamps(std::initializer_list<TJCheck*> lamps)
-{
-    std::vector<bool> lit;
-    for (TJCheck* lamp : lamps) lit.push_back(lamp->Checked());
-    return lit;
-}
-
 TEST_F(FormFixture, ProcessedTickShowsBothRegistersAndDiagnostics)
 {
     port.status = 0x68;  // P1 with S2, and bit 6 that the mask removes
@@ -24,12 +17,8 @@ TEST_F(FormFixture, ProcessedTickShowsBothRegistersAndDiagnostics)
     EXPECT_NE(form->Label15->text(), "Label15");
     EXPECT_EQ(form->Label18->text(), "40");
     EXPECT_EQ(form->Label19->text(), "P1=true");
-    EXPECT_EQ(Lamps({form->StatusIn7, form->StatusIn6, form->StatusIn5, form->StatusIn4,
-                     form->StatusIn3}),
-              (std::vector<bool>{false, false, true, false, true}));
-    EXPECT_EQ(Lamps({form->DataOut7, form->DataOut6, form->DataOut5, form->DataOut4, form->DataOut3,
-                     form->DataOut2, form->DataOut1, form->DataOut0}),
-              (std::vector<bool>{false, false, false, false, true, false, true, false}));
+    EXPECT_EQ(Lit(form->StatusLamps), "00101");   // bits 7 .. 3
+    EXPECT_EQ(Lit(form->DataLamps), "00001010");  // the P1 command read back
 
     // An unchanged reading leaves lamps and labels alone.
     form->StatusIn5->SetChecked(false);

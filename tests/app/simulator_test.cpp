@@ -5,11 +5,11 @@
 #include "widgets/tjcheck.h"
 #include "widgets/tplayframe.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -40,20 +40,13 @@ protected:
     Board Read() const
     {
         const TForm1& f = *form;
-        std::string boxes;
-        for (TJCheck* box : {f.JCheckS7, f.JCheckS6, f.JCheckS5, f.JCheckS4, f.JCheckS3})
-            boxes += box->Checked() ? '1' : '0';
-        boxes += '|';
-        for (TJCheck* box : {f.JCheck7, f.JCheck6, f.JCheck5, f.JCheck4, f.JCheck3, f.JCheck2,
-                             f.JCheck1, f.JCheck0})
-            boxes += box->Checked() ? '1' : '0';
         QStringList panels;
         for (QLabel* p : {f.botonp0, f.botonp1, f.botonp2})
             if (!p->isHidden()) panels << p->objectName();
         QStringList motors;
         for (AnimatedPicture* m : {f.MOTOR, f.motor2})
             if (!m->isHidden()) motors << m->objectName();
-        return {boxes,
+        return {Lit(f.StatusBoxes) + '|' + Lit(f.DataBoxes),
                 f.Edit1->text(),
                 f.Edit2->text(),
                 panels.join(','),
@@ -233,12 +226,10 @@ TEST_F(SimulatorTest, DataByteInEveryForm)
         {"15", "00001111", "0", "15", 125, 43},
         {"-1", "11111111", "15", "15", 43, 43},
     };
-    QLabel* const bits[] = {form->b7, form->b6, form->b5, form->b4,
-                            form->b3, form->b2, form->b1, form->b0};
     for (const DataCase& c : cases) {
         form->Edit1->setText(c.text);
         std::string shown;
-        for (QLabel* b : bits) shown += b->text().toStdString();
+        for (int n = 7; n >= 0; --n) shown += form->DataBits[n]->text().toStdString();
         EXPECT_EQ(shown, c.bits) << c.text.toStdString();
         EXPECT_EQ(form->hb->text(), c.hb);
         EXPECT_EQ(form->lb->text(), c.lb);
@@ -272,25 +263,6 @@ TEST_F(SimulatorTest, StatusDigitsSpinAndEmptyTexts)
 
 // ---- Device choice ----
 
-// Puts a file of the program's folder aside for one test.
-class FileAside {
-public:
-    explicit FileAside(const QString& name) : path_(ProgramFilePath(name)), aside_(path_ + ".aside")
-    {
-        QFile::remove(aside_);
-        QFile::rename(path_, aside_);
-    }
-    ~FileAside()
-    {
-        QFile::remove(path_);
-        QFile::rename(aside_, path_);
-    }
-    const QString& Path() const { return path_; }
-
-private:
-    QString path_, aside_;
-};
-
 TEST_F(SimulatorTest, EachDeviceLoadsItsStripAndStarts)
 {
     struct Case {
@@ -318,23 +290,23 @@ TEST_F(SimulatorTest, EachDeviceLoadsItsStripAndStarts)
     }
 }
 
+// A strip folder of the test's own: puerta2.bmp is missing and barrera2.bmp
+// is the real strip cut short.
 TEST_F(SimulatorTest, MissingOrBrokenStripStopsTheChoice)
 {
+    QTemporaryDir strips;
+    ASSERT_TRUE(strips.isValid());
+    QFile real(StripFilePath(ProgramFolder(), "barrera2.bmp"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QFile broken(strips.filePath("barrera2.bmp"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    ASSERT_EQ(broken.write(real.read(5000)), 5000);
+    broken.close();
+    form = std::make_unique<TForm1>(nullptr, strips.path());
+
     const QImage before = form->PlayFrame1->ImagenBMP();
-    {
-        FileAside aside("puerta2.bmp");
-        form->Disp2->setChecked(true);
-    }
-    {
-        FileAside aside("barrera2.bmp");
-        QFile broken(aside.Path());
-        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        QFile real(aside.Path() + ".aside");
-        ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-        broken.write(real.read(5000));  // cut short
-        broken.close();
-        form->Disp3->setChecked(true);
-    }
+    form->Disp2->setChecked(true);
+    form->Disp3->setChecked(true);
     EXPECT_EQ(messages, (QStringList{"Cannot open file puerta2.bmp", "Bitmap image is not valid"}));
     EXPECT_TRUE(form->Disp3->isChecked());
     EXPECT_EQ(form->PlayFrame1->ImagenBMP(), before);

@@ -1,14 +1,15 @@
 // The strip loader: decoding of valid BMP files, refusal of broken and
-// hostile ones, and the lookup of strip files in the program's own folder.
+// hostile ones, and the lookup of strip files in their folder.
 #include "platform/strip_loader.h"
 
+#include "support/bmp_file.h"
+
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -20,81 +21,6 @@
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-
-// Field offsets in a BMP file (file header, then the info header at 14).
-constexpr qsizetype kOffPixelOffset = 10;
-constexpr qsizetype kOffInfoSize = 14;
-constexpr qsizetype kOffWidth = 18;
-constexpr qsizetype kOffHeight = 22;
-constexpr qsizetype kOffPlanes = 26;
-constexpr qsizetype kOffBitCount = 28;
-constexpr qsizetype kOffCompression = 30;
-constexpr qsizetype kOffColorsUsed = 46;
-constexpr qsizetype kOffMasks = 54;  // after a 40-byte info header, or inside a V4/V5 one
-
-void Put16(QByteArray& b, qsizetype at, quint16 v)
-{
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char(v >> 8);
-}
-
-void Put32(QByteArray& b, qsizetype at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void Append32(QByteArray& b, quint32 v)
-{
-    b.append(4, '\0');
-    Put32(b, b.size() - 4, v);
-}
-
-struct BmpFields {
-    qint32 width = 0;
-    qint32 height = 0;
-    quint16 bitCount = 8;
-    quint32 compression = 0;
-    quint32 colorsUsed = 0;
-    quint32 infoSize = 40;
-    QList<quint32> masks = {};  // written after a 40-byte header, inside a larger one
-};
-
-// Writes a BMP file: headers, masks, palette, then the stored rows exactly as
-// given (bottom row first unless the height is negative, each row padded).
-QByteArray MakeBmp(const BmpFields& f, const QList<QRgb>& palette, const QByteArray& rows)
-{
-    QByteArray b(14 + f.infoSize, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    Put32(b, kOffInfoSize, f.infoSize);
-    Put32(b, kOffWidth, quint32(f.width));
-    Put32(b, kOffHeight, quint32(f.height));
-    Put16(b, kOffPlanes, 1);
-    Put16(b, kOffBitCount, f.bitCount);
-    Put32(b, kOffCompression, f.compression);
-    Put32(b, kOffColorsUsed, f.colorsUsed);
-    for (qsizetype i = 0; i < f.masks.size(); ++i) {
-        if (f.infoSize > 40)
-            Put32(b, kOffMasks + 4 * i, f.masks[i]);
-        else
-            Append32(b, f.masks[i]);
-    }
-    for (QRgb c : palette) {
-        const char entry[4] = {char(qBlue(c)), char(qGreen(c)), char(qRed(c)), 0};
-        b.append(entry, 4);
-    }
-    Put32(b, kOffPixelOffset, quint32(b.size()));
-    b.append(rows);
-    Put32(b, 2, quint32(b.size()));
-    return b;
-}
-
-QByteArray Bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values) b.append(char(v));
-    return b;
-}
 
 constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kGreen = 0xFF00FF00;
@@ -176,52 +102,29 @@ std::function<QByteArray()> CutTo(qsizetype length)
     return [=] { return Valid8().left(length); };
 }
 
-// Files written into the program's folder during a test, removed after it.
-class ProgramFolderFiles {
+// A strip folder of the test's own, removed with everything in it after the
+// test; the program's folder is never written.
+class StripFolder {
 public:
-    ~ProgramFolderFiles()
+    StripFolder() { EXPECT_TRUE(dir_.isValid()); }
+    QString Path() const { return dir_.path(); }
+    QString FilePath(const QString& name) const { return dir_.filePath(name); }
+    // Writes bytes as the file name; returns the name.
+    QString Write(const QString& name, const QByteArray& bytes) const
     {
-        for (const QString& path : paths_) {
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            if (QFileInfo(path).isDir())
-                QDir(path).removeRecursively();
-            else
-                QFile::remove(path);
-        }
-    }
-    static QString UniqueName(const QString& suffix = QStringLiteral(".bmp"))
-    {
-        return QStringLiteral("strip_test_") + QUuid::createUuid().toString(QUuid::Id128) + suffix;
-    }
-    QString Path(const QString& name) const
-    {
-        return QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    }
-    // Writes bytes under a fresh name in the program's folder; returns the name.
-    QString Write(const QByteArray& bytes)
-    {
-        const QString name = UniqueName();
-        WriteAt(Path(name), bytes);
+        QFile file(FilePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        EXPECT_EQ(file.write(bytes), bytes.size());
         return name;
     }
-    void WriteAt(const QString& path, const QByteArray& bytes)
+    QString MakeDir(const QString& name) const
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        ASSERT_EQ(file.write(bytes), bytes.size());
-        paths_ << path;
-    }
-    QString MakeDir()
-    {
-        const QString name = UniqueName(QString());
-        EXPECT_TRUE(QDir(QCoreApplication::applicationDirPath()).mkdir(name));
-        paths_ << Path(name);
+        EXPECT_TRUE(QDir(Path()).mkdir(name));
         return name;
     }
-    void Track(const QString& path) { paths_ << path; }
 
 private:
-    QStringList paths_;
+    QTemporaryDir dir_;
 };
 
 // A picture already in the target, which a failed load must leave alone.
@@ -404,11 +307,12 @@ TEST_P(HostileFile, IsRefusedAndLeavesTargetUntouched)
     const QByteArray bytes = GetParam().bytes();
     EXPECT_FALSE(DecodeStripBitmap(bytes).has_value());
 
-    ProgramFolderFiles files;
-    const QString name = files.Write(bytes);
+    const StripFolder folder;
+    const QString name = folder.Write("strip.bmp", bytes);
     QImage target = Sentinel();
     const qint64 key = target.cacheKey();
-    EXPECT_EQ(LoadStripFile(name, target), std::optional<QString>("Bitmap image is not valid"));
+    EXPECT_EQ(LoadStripFile(folder.Path(), name, target),
+              std::optional<QString>("Bitmap image is not valid"));
     EXPECT_EQ(target, Sentinel());
     EXPECT_EQ(target.cacheKey(), key);
 }
@@ -543,72 +447,83 @@ TEST(StripLoaderMessages, TextsAreTheSystemsOwn)
     EXPECT_EQ(BitmapNotValidMessage(), QString("Bitmap image is not valid"));
 }
 
-TEST(LoadStripFile, ValidFileInProgramFolderReplacesTarget)
+TEST(LoadStripFile, ValidFileInTheFolderReplacesTarget)
 {
-    ProgramFolderFiles files;
-    const QString name = files.Write(Valid8());
+    const StripFolder folder;
+    const QString name = folder.Write("escalBMP.bmp", Valid8());
     QImage target = Sentinel();
-    EXPECT_EQ(LoadStripFile(name, target), std::nullopt);
+    EXPECT_EQ(LoadStripFile(folder.Path(), name, target), std::nullopt);
     EXPECT_EQ(target, *DecodeStripBitmap(Valid8()));
-    EXPECT_EQ(ProgramFilePath(name), QDir(QCoreApplication::applicationDirPath()).filePath(name));
+}
+
+// The default folder is where the running program lies, whatever the
+// current directory is.
+TEST(LoadStripFile, ProgramFolderIsTheFolderOfTheRunningProgram)
+{
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    ASSERT_TRUE(program.exists());
+    EXPECT_EQ(QDir(ProgramFolder()).canonicalPath(),
+              QFileInfo(program.symLinkTarget()).canonicalPath());
 }
 
 TEST(LoadStripFile, MissingFileOrDirectoryCannotBeOpened)
 {
-    ProgramFolderFiles files;
-    const QString missing = ProgramFolderFiles::UniqueName();
-    const QString directory = files.MakeDir();
-    for (const QString& name : {missing, directory}) {
+    const StripFolder folder;
+    const QString directory = folder.MakeDir("folder.bmp");
+    for (const QString& name : {QStringLiteral("missing.bmp"), directory}) {
         QImage target = Sentinel();
-        EXPECT_EQ(LoadStripFile(name, target), std::optional<QString>("Cannot open file " + name));
+        EXPECT_EQ(LoadStripFile(folder.Path(), name, target),
+                  std::optional<QString>("Cannot open file " + name));
         EXPECT_EQ(target, Sentinel());
     }
 }
 
-TEST(LoadStripFile, FileInCurrentDirectoryButNotInProgramFolderIsNotFound)
+// A file in the current directory is not found: not through another folder,
+// nor through a relative folder, which would resolve against it.
+TEST(LoadStripFile, FileInCurrentDirectoryButNotInTheFolderIsNotFound)
 {
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(elsewhere.isValid());
-    ASSERT_NE(QDir(elsewhere.path()).canonicalPath(),
-              QDir(QCoreApplication::applicationDirPath()).canonicalPath());
-    const QString name = ProgramFolderFiles::UniqueName();
-    QFile file(QDir(elsewhere.path()).filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Valid8());
-    file.close();
+    const StripFolder folder;
+    const StripFolder current;
+    const QString name = current.Write("puerta2.bmp", Valid8());
 
     const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
-    QImage target = Sentinel();
-    const auto result = LoadStripFile(name, target);
+    ASSERT_TRUE(QDir::setCurrent(current.Path()));
+    for (const QString& where :
+         {folder.Path(), QString(), QStringLiteral("."), QStringLiteral("./"),
+          QStringLiteral("../") + QFileInfo(current.Path()).fileName()}) {
+        QImage target = Sentinel();
+        EXPECT_EQ(LoadStripFile(where, name, target),
+                  std::optional<QString>("Cannot open file " + name))
+            << where.toStdString();
+        EXPECT_EQ(target, Sentinel());
+    }
     QDir::setCurrent(previous);
-    EXPECT_EQ(result, std::optional<QString>("Cannot open file " + name));
-    EXPECT_EQ(target, Sentinel());
 }
 
 // Names that reach a valid file through a path are still refused: only a
-// plain file name in the program's folder is looked up.
+// plain file name in the folder is looked up.
 TEST(LoadStripFile, NamesThatAreNotPlainFileNamesCannotBeOpened)
 {
-    ProgramFolderFiles files;
-    const QString valid = files.Write(Valid8());
-    const QString folder = files.MakeDir();
-    files.WriteAt(files.Path(folder + "/inside.bmp"), Valid8());
-    const QStringList names = {folder + "/inside.bmp",
-                               folder + "/../" + valid,
+    const StripFolder folder;
+    const QString valid = folder.Write("valid.bmp", Valid8());
+    const QString inner = folder.MakeDir("inner");
+    folder.Write(inner + "/inside.bmp", Valid8());
+    const QStringList names = {inner + "/inside.bmp",
+                               inner + "/../" + valid,
                                "./" + valid,
-                               files.Path(valid),
-                               folder + "\\inside.bmp",
+                               folder.FilePath(valid),
+                               inner + "\\inside.bmp",
                                "..",
                                ".",
                                "",
                                valid + QChar(0) + "x"};
     for (const QString& name : names) {
         QImage target = Sentinel();
-        EXPECT_EQ(LoadStripFile(name, target), std::optional<QString>("Cannot open file " + name))
+        EXPECT_EQ(LoadStripFile(folder.Path(), name, target),
+                  std::optional<QString>("Cannot open file " + name))
             << name.toStdString();
         EXPECT_EQ(target, Sentinel());
-        EXPECT_TRUE(ProgramFilePath(name).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(StripFilePath(folder.Path(), name).isEmpty()) << name.toStdString();
     }
 }
 
@@ -616,12 +531,13 @@ TEST(LoadStripFile, NamesThatAreNotPlainFileNamesCannotBeOpened)
 // 2 GiB one is sparse on disk, and reading it would take 2 GiB of memory.
 TEST(LoadStripFile, FileOverSizeBoundIsRefusedWithoutReadingIt)
 {
-    ProgramFolderFiles files;
+    const StripFolder folder;
     for (std::int64_t size : {kMaxStripFileBytes + 1, std::int64_t{2} * 1024 * 1024 * 1024}) {
-        const QString name = files.Write(Valid8());
-        ASSERT_TRUE(QFile::resize(files.Path(name), size));
+        const QString name = folder.Write("large.bmp", Valid8());
+        ASSERT_TRUE(QFile::resize(folder.FilePath(name), size));
         QImage target = Sentinel();
-        EXPECT_EQ(LoadStripFile(name, target), std::optional<QString>("Bitmap image is not valid"));
+        EXPECT_EQ(LoadStripFile(folder.Path(), name, target),
+                  std::optional<QString>("Bitmap image is not valid"));
         EXPECT_EQ(target, Sentinel());
     }
 }
@@ -629,11 +545,12 @@ TEST(LoadStripFile, FileOverSizeBoundIsRefusedWithoutReadingIt)
 TEST(LoadStripFile, UnreadableFileCannotBeOpened)
 {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    ProgramFolderFiles files;
-    const QString name = files.Write(Valid8());
-    ASSERT_TRUE(QFile::setPermissions(files.Path(name), QFileDevice::Permissions()));
+    const StripFolder folder;
+    const QString name = folder.Write("locked.bmp", Valid8());
+    ASSERT_TRUE(QFile::setPermissions(folder.FilePath(name), QFileDevice::Permissions()));
     QImage target = Sentinel();
-    EXPECT_EQ(LoadStripFile(name, target), std::optional<QString>("Cannot open file " + name));
+    EXPECT_EQ(LoadStripFile(folder.Path(), name, target),
+              std::optional<QString>("Cannot open file " + name));
     EXPECT_EQ(target, Sentinel());
 }
 

@@ -107,9 +107,7 @@ protected:
         // between, so its interval is pushed out of reach.
         form->Tempo->setInterval(24 * 60 * 60 * 1000);
         form->show();  // mouse and key events reach only shown widgets
-        boxes = {form->JCheck0,  form->JCheck1,  form->JCheck2, form->JCheck3,  form->JCheck4,
-                 form->JCheck5,  form->JCheck6,  form->JCheck7, form->JCheckS7, form->JCheckS6,
-                 form->JCheckS5, form->JCheckS4, form->JCheckS3};
+        boxes = form->SimulatorBoxes();
         // The digit's own pattern of each decimal value, as the reference for
         // Data0 and DAta1; the letters use their fixed codes.
         TDigit reference;
@@ -146,7 +144,7 @@ protected:
 
         int data = 0;
         for (int n = 0; n < 8; ++n)
-            if (boxes[n]->Checked()) data |= 1 << n;
+            if (f.DataBoxes[n]->Checked()) data |= 1 << n;
         if (data != d) return "Edit1 differs from the data boxes";
         const int status = (f.JCheckS7->Checked() ? 0x80 : 0) | (f.JCheckS5->Checked() ? 0x20 : 0) |
                            (f.JCheckS4->Checked() ? 0x10 : 0) | (f.JCheckS3->Checked() ? 0x08 : 0);
@@ -155,9 +153,8 @@ protected:
         const int shown = !f.botonp0->isHidden() + !f.botonp1->isHidden() + !f.botonp2->isHidden();
         if (shown != 1) return "not exactly one panel picture shown";
 
-        const QLabel* const bits[] = {f.b0, f.b1, f.b2, f.b3, f.b4, f.b5, f.b6, f.b7};
         for (int n = 0; n < 8; ++n)
-            if (bits[n]->text() != QLatin1String((d >> n) & 1 ? "1" : "0"))
+            if (f.DataBits[n]->text() != QLatin1String((d >> n) & 1 ? "1" : "0"))
                 return "bit label differs from Edit1";
         if (f.lb->text() != QString::number(d & 0x0F) || f.hb->text() != QString::number(d >> 4))
             return "nibble label differs from Edit1";
