@@ -22,8 +22,8 @@ QString FirmataRefusalMessage(const FirmataOpenResult& result)
                               "dispositivo (normalmente /dev/ttyACM0 o /dev/ttyUSB0).") +
                kTail;
     case FirmataRefusal::PermissionDenied: {
-        const QString group = result.group.empty() ? QStringLiteral("dialout")
-                                                   : QString::fromStdString(result.group);
+        const QString group =
+            result.group.empty() ? QStringLiteral("dialout") : QString::fromStdString(result.group);
         return Head(result.path) +
                QStringLiteral("permiso denegado.\r"
                               "Para usar la placa, su usuario debe pertenecer al "

@@ -83,8 +83,8 @@ FirmataOpenResult FirmataPort::Open(const QString& path, FirmataTimings timings,
     return result;
 }
 
-FirmataPort::FirmataPort(QString path, FirmataTimings timings) :
-    path_(std::move(path)), timings_(timings)
+FirmataPort::FirmataPort(QString path, FirmataTimings timings)
+    : path_(std::move(path)), timings_(timings)
 {
     serial_.setPortName(path_);
     serial_.setBaudRate(kFirmataBaudRate);
@@ -100,8 +100,7 @@ FirmataPort::FirmataPort(QString path, FirmataTimings timings) :
             Qt::QueuedConnection);
 
     queryTimer_.setInterval(timings_.queryInterval);
-    connect(&queryTimer_, &QTimer::timeout, this,
-            [this] { Send(firmata::EncodeVersionQuery()); });
+    connect(&queryTimer_, &QTimer::timeout, this, [this] { Send(firmata::EncodeVersionQuery()); });
     answerTimer_.setSingleShot(true);
     connect(&answerTimer_, &QTimer::timeout, this, &FirmataPort::GiveUp);
     reopenTimer_.setInterval(timings_.reopenInterval);

@@ -37,9 +37,9 @@ using DeviceProbe = std::function<DeviceAccess(const QString& path)>;
 DeviceAccess ProbeDevice(const QString& path);
 
 struct FirmataTimings {
-    std::chrono::milliseconds answerTimeout{5000};  // first answer, else NoAnswer
-    std::chrono::milliseconds queryInterval{500};   // version query repeated until answered
-    std::chrono::milliseconds reopenInterval{1000}; // a lost device is looked for again
+    std::chrono::milliseconds answerTimeout{5000};   // first answer, else NoAnswer
+    std::chrono::milliseconds queryInterval{500};    // version query repeated until answered
+    std::chrono::milliseconds reopenInterval{1000};  // a lost device is looked for again
 };
 
 class FirmataPort;

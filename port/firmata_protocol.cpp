@@ -102,7 +102,8 @@ std::optional<Message> Parser::Complete()
             message->minor = sysex_[2];
             // Each character of the name comes as two 7-bit halves.
             for (std::size_t i = 3; i + 1 < sysexLength_; i += 2) {
-                message->firmwareName.push_back(static_cast<char>(sysex_[i] | (sysex_[i + 1] << 7)));
+                message->firmwareName.push_back(
+                    static_cast<char>(sysex_[i] | (sysex_[i + 1] << 7)));
             }
         } else if (sysexOverflow_) {
             dropped_ += sysexLength_ + 2;

@@ -42,11 +42,11 @@ Bytes EncodeDigitalPort(std::uint8_t port, std::uint8_t levels);
 struct Message {
     enum class Kind { Version, DigitalPort, Firmware };
     Kind kind = Kind::Version;
-    std::uint8_t port = 0;      // DigitalPort: 0..15
-    std::uint8_t levels = 0;    // DigitalPort: pins 8 * port .. 8 * port + 7
-    std::uint8_t major = 0;     // Version, Firmware
-    std::uint8_t minor = 0;     // Version, Firmware
-    std::string firmwareName;   // Firmware: at most kMaxFirmwareName characters
+    std::uint8_t port = 0;     // DigitalPort: 0..15
+    std::uint8_t levels = 0;   // DigitalPort: pins 8 * port .. 8 * port + 7
+    std::uint8_t major = 0;    // Version, Firmware
+    std::uint8_t minor = 0;    // Version, Firmware
+    std::string firmwareName;  // Firmware: at most kMaxFirmwareName characters
 };
 
 class Parser {

@@ -4,9 +4,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstring>
-
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -45,9 +44,8 @@ EmulatedArduino::EmulatedArduino(Options options) : options_(std::move(options))
                 std::chrono::steady_clock::now().time_since_epoch());
         };
     }
-    link_ = QDir::tempPath() + QStringLiteral("/velanto-arduino-%1-%2")
-                                   .arg(::getpid())
-                                   .arg(++instances);
+    link_ = QDir::tempPath() +
+            QStringLiteral("/velanto-arduino-%1-%2").arg(::getpid()).arg(++instances);
     position_ = options_.travelTime;  // the device starts at the S2 end
     lastUpdate_ = options_.clock();
 
@@ -88,8 +86,7 @@ void EmulatedArduino::Plug()
     connect(readNotifier_.get(), &QSocketNotifier::activated, this, &EmulatedArduino::OnReadable);
     writeNotifier_ = std::make_unique<QSocketNotifier>(master_, QSocketNotifier::Write);
     writeNotifier_->setEnabled(false);
-    connect(writeNotifier_.get(), &QSocketNotifier::activated, this,
-            &EmulatedArduino::OnWritable);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &EmulatedArduino::OnWritable);
     Reset();  // power-on reset
 }
 
