@@ -1,7 +1,8 @@
 // Finding the Arduino without being told, and the settings file, and the
 // messages that tell the user about the board on the USB port.
-#include "app/firmata_messages.h"
 #include "port/firmata_choice.h"
+
+#include "app/firmata_messages.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 // The Firmata encoder, the parser of what the board sends, and the wiring's
 // register mapping, as pure functions.
 #include "port/firmata_protocol.h"
+
 #include "port/firmata_wiring.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,12 @@ TEST(FirmataWiring, StatusIsWhatAParallelPortReadsForTheSameLevels)
 {
     // Port 1 levels: bit 0 pin 8 (S3), 1 pin 9 (S4), 2 pin 10 (S5), 3 pin 11 (Busy).
     const std::pair<std::uint8_t, std::uint8_t> cases[] = {
-        {0x08, 0x00},  // all low but Busy: nothing set
-        {0x00, 0x80},  // Busy low reads as bit 7
-        {0x09, 0x08},  // S3
-        {0x0A, 0x10},  // S4
-        {0x0C, 0x20},  // S5
-        {0x07, 0xB8},
-        {0xF8, 0x00},  // pins 12..15 are not status lines
+        {0x08, 0x00},                // all low but Busy: nothing set
+        {0x00, 0x80},                // Busy low reads as bit 7
+        {0x09, 0x08},                // S3
+        {0x0A, 0x10},                // S4
+        {0x0C, 0x20},                // S5
+        {0x07, 0xB8}, {0xF8, 0x00},  // pins 12..15 are not status lines
     };
     for (auto [levels, status] : cases) {
         EXPECT_EQ(firmata::StatusFromPortLevels(levels), status) << int(levels);
@@ -116,14 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"StartupGreeting", Concat({{0xF9, 0x02, 0x05}, kFirmware}),
                   "version 2.5;firmware SF.i;", false},
         ParseCase{"AnalogAndOthersSkippedWhole",
-                  {0xE0, 0x10, 0x05, 0xF4, 0x02, 0x01, 0x91, 0x01, 0x00}, "port 1=1;", false},
+                  {0xE0, 0x10, 0x05, 0xF4, 0x02, 0x01, 0x91, 0x01, 0x00},
+                  "port 1=1;",
+                  false},
         ParseCase{"NoiseBefore", {'h', 'o', 'l', 'a', 0x91, 0x0C, 0x00}, "port 1=12;", true},
         ParseCase{"CutByNextStatus", {0x91, 0x05, 0xF9, 0x02, 0x05}, "version 2.5;", true},
         ParseCase{"NoRunningStatus", {0x91, 0x01, 0x00, 0x02, 0x00}, "port 1=1;", true},
         ParseCase{"SysexCutByStatus", {0xF0, 0x79, 0x02, 0x91, 0x08, 0x00}, "port 1=8;", true},
         ParseCase{"StrayEndsAndUnknowns", {0xF7, 0x80, 0xF1, 0x91, 0x02, 0x00}, "port 1=2;", true},
-        ParseCase{"ShortFirmwareIgnored", {0xF0, 0x79, 0x02, 0xF7, 0xF9, 0x02, 0x06},
-                  "version 2.6;", false},
+        ParseCase{"ShortFirmwareIgnored",
+                  {0xF0, 0x79, 0x02, 0xF7, 0xF9, 0x02, 0x06},
+                  "version 2.6;",
+                  false},
         ParseCase{"OversizedSysexDropped",
                   Concat({{0xF0, 0x79, 0x02, 0x05}, Bytes(10000, 'A'), {0xF7, 0xF9, 0x02, 0x05}}),
                   "version 2.5;", true}),
