@@ -149,8 +149,9 @@ void FirmataPort::Handle(const firmata::Message& message)
     using Kind = firmata::Message::Kind;
     switch (message.kind) {
     case Kind::Version:
-        // Waiting: the answer. Ready: the board restarted by itself and
-        // announced itself; its pins are back to their defaults.
+        // Waiting: the answer. Ready: the board restarted by itself (its pins
+        // are back to their defaults) or answers a late query; configuring
+        // again is harmless either way.
         if (message.major == firmata::kProtocolMajor &&
             (state_ == State::Waiting || state_ == State::Ready)) {
             Configure();
@@ -236,7 +237,7 @@ void FirmataPort::TryReopen()
         reopenTimer_.stop();
         return;
     }
-    if (ProbeDevice(path_).error != 0 || !OpenDevice()) return;
+    if (::access(path_.toLocal8Bit().constData(), R_OK | W_OK) != 0 || !OpenDevice()) return;
     reopenTimer_.stop();
     if (state_ == State::Lost) state_ = State::Waiting;  // reads keep the last values
     StartHandshake();

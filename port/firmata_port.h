@@ -80,7 +80,7 @@ public:
 signals:
     void Ready();      // the first answer: the board is configured
     void NoAnswer();   // no answer within the timeout
-    void Lost();       // a working board went away
+    void Lost();       // a working board went away (at each loss)
     void Recovered();  // ... and came back, configured again
 
 private:

@@ -56,10 +56,25 @@ protected:
     std::uint8_t Status() { return port->In(kStatusRegister); }
 };
 
-TEST_F(FirmataPortTest, WaitsForTheBootThenConfiguresPinsAndWritesTheKeptByte)
+struct StartCase {
+    const char* name;
+    milliseconds resetDelay;
+    bool bootedBeforeOpen;  // a clone without the reset on open: its greeting is waiting
+};
+
+class FirmataStartTest : public FirmataPortTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte)
 {
-    options.resetDelay = milliseconds{150};
-    Connect();
+    options.resetDelay = GetParam().resetDelay;
+    arduino = std::make_unique<EmulatedArduino>(options);
+    arduino->Plug();
+    if (GetParam().bootedBeforeOpen) {
+        ASSERT_TRUE(WaitFor([&] { return arduino->Booted(); }));
+    }
+    FirmataOpenResult opened = FirmataPort::Open(arduino->Path(), timings);
+    ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
+    port = std::move(opened.port);
     QSignalSpy ready(port.get(), &FirmataPort::Ready);
     bool bootedWhenReady = false;
     QObject::connect(port.get(), &FirmataPort::Ready, [&] { bootedWhenReady = arduino->Booted(); });
@@ -77,9 +92,11 @@ TEST_F(FirmataPortTest, WaitsForTheBootThenConfiguresPinsAndWritesTheKeptByte)
     EXPECT_TRUE(bootedWhenReady);  // the queries sent during the boot went nowhere
     ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
 
-    // After the version query: outputs, inputs, reporting, then the last kept byte only.
+    // After the version queries: outputs, inputs, reporting, then the last kept byte only.
+    // (An answer to a late query may bring the same again after it.)
     std::vector<QByteArray> received = arduino->Received();
     while (!received.empty() && received.front() == Bytes({0xF9})) received.erase(received.begin());
+    received.resize(std::min<std::size_t>(received.size(), 10));
     EXPECT_EQ(received, (std::vector<QByteArray>{Bytes({0xF4, 2, 1}), Bytes({0xF4, 3, 1}),
                                                  Bytes({0xF4, 4, 1}), Bytes({0xF4, 5, 1}),
                                                  Bytes({0xF4, 8, 0}), Bytes({0xF4, 9, 0}),
@@ -93,6 +110,11 @@ TEST_F(FirmataPortTest, WaitsForTheBootThenConfiguresPinsAndWritesTheKeptByte)
     EXPECT_TRUE(WaitFor([&] { return port->FirmwareName() == "StandardFirmata.ino"; }));
     EXPECT_EQ(ready.count(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, FirmataStartTest,
+                         ::testing::Values(StartCase{"ResetsOnOpen", milliseconds{150}, false},
+                                           StartCase{"AlreadyRunning", milliseconds{10}, true}),
+                         [](const auto& info) { return info.param.name; });
 
 // The board's switches and buttons as the status byte shows them: S3, S4, S5
 // as they are, Busy inverted (the device at S1 pulls it low and sets bit 7).
@@ -248,6 +270,22 @@ TEST_F(FirmataPortTest, NoiseAndFloodsOnTheLineLeaveTheBoardWorking)
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
     arduino->SetPushbuttons(false, true);
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x18; }));
+}
+
+// Pulled out before it ever answered: no loss to report, only no answer,
+// even when it comes back but stays silent.
+TEST_F(FirmataPortTest, UnpluggedBeforeTheAnswerEndsInNoAnswer)
+{
+    options.resetDelay = milliseconds{100000};  // still in its boot loader
+    timings.answerTimeout = milliseconds{300};
+    Connect();
+    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
+    QSignalSpy lost(port.get(), &FirmataPort::Lost);
+    arduino->Unplug();
+    arduino->Plug();
+    ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_EQ(Status(), 0x00);
 }
 
 struct SilentCase {
