@@ -11,7 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 callgrind=0
 [ "${1:-}" = "--callgrind" ] && callgrind=1
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev xvfb xauth)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libx11-dev xvfb xauth)
 ((callgrind)) && packages+=(valgrind)
 scripts/install-packages.sh "${packages[@]}"
 

@@ -6,7 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev libgtest-dev libgif-dev
+  qt6-base-dev qt6-serialport-dev libgtest-dev libgif-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev

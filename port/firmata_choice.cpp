@@ -1,0 +1,50 @@
+#include "port/firmata_choice.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+QList<SerialDevice> AvailableSerialDevices()
+{
+    QList<SerialDevice> devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        SerialDevice device{info.systemLocation(), std::nullopt};
+        if (info.hasVendorIdentifier()) device.vendor = info.vendorIdentifier();
+        devices.push_back(device);
+    }
+    return devices;
+}
+
+std::optional<QString> DetectArduino(const QList<SerialDevice>& devices)
+{
+    std::optional<QString> found;
+    for (const SerialDevice& device : devices) {
+        if (!device.vendor) continue;
+        const bool known = std::find(std::begin(kArduinoVendorIds), std::end(kArduinoVendorIds),
+                                     *device.vendor) != std::end(kArduinoVendorIds);
+        if (!known) continue;
+        if (found) return std::nullopt;  // two boards: the user chooses
+        found = device.path;
+    }
+    return found;
+}
+
+QString DefaultSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/velanto/velanto.conf");
+}
+
+std::optional<QString> ReadPortSetting(const QString& settingsPath)
+{
+    // QSettings would read a missing file as empty; say so plainly instead.
+    if (!QFileInfo(settingsPath).isFile()) return std::nullopt;
+    const QSettings settings(settingsPath, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) return std::nullopt;
+    const QString value = settings.value(QStringLiteral("puerto")).toString().trimmed();
+    if (value.isEmpty()) return std::nullopt;
+    return value;
+}

@@ -1,0 +1,36 @@
+// Where start-up finds an Arduino when it is not told: the one plugged-in
+// USB serial device of a known Arduino maker, or the device the teacher put
+// in the settings file.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The USB vendors of the Uno and its common clones.
+inline constexpr std::uint16_t kArduinoVendorIds[] = {
+    0x2341,  // Arduino
+    0x2A03,  // Arduino (arduino.org boards)
+    0x1A86,  // QinHeng CH340, the usual clones
+};
+
+struct SerialDevice {
+    QString path;                         // /dev/ttyACM0
+    std::optional<std::uint16_t> vendor;  // USB vendor id, when the device has one
+};
+
+// The serial devices of this computer, as Qt Serial Port lists them.
+QList<SerialDevice> AvailableSerialDevices();
+
+// The path of the only device of a known Arduino vendor; none when there is
+// none or more than one (the program does not guess between boards).
+std::optional<QString> DetectArduino(const QList<SerialDevice>& devices);
+
+// ~/.config/velanto/velanto.conf
+QString DefaultSettingsPath();
+
+// The key "puerto" of a settings file in QSettings' INI format; none when
+// the file, the key or its value is missing.
+std::optional<QString> ReadPortSetting(const QString& settingsPath);

@@ -1,0 +1,113 @@
+// The board through an Arduino Uno running StandardFirmata on a USB serial
+// port, wired as firmata_wiring.h shows. It gives the register bytes a
+// parallel port would give. The serial traffic runs in the event loop of the
+// thread that owns the port (the GUI thread): In() reads the copy the
+// board's reports keep up to date, and Out() never waits for the line.
+#pragma once
+
+#include "port/firmata_protocol.h"
+#include "port/port.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+inline constexpr std::int32_t kFirmataBaudRate = 57600;
+
+enum class FirmataRefusal {
+    None,              // the port is open; the board's answer follows
+    Absent,            // no such device
+    PermissionDenied,  // the user is not in the device's group
+    Busy,              // another program holds the device
+    OtherError,
+};
+
+// What the system says about a device file before we open it.
+struct DeviceAccess {
+    int error = 0;      // errno of the failing check, 0 when the device can be opened
+    std::string group;  // group owning the device; empty when unknown
+};
+using DeviceProbe = std::function<DeviceAccess(const QString& path)>;
+DeviceAccess ProbeDevice(const QString& path);
+
+struct FirmataTimings {
+    std::chrono::milliseconds answerTimeout{5000};   // first answer, else NoAnswer
+    std::chrono::milliseconds queryInterval{500};    // version query repeated until answered
+    std::chrono::milliseconds reopenInterval{1000};  // a lost device is looked for again
+};
+
+class FirmataPort;
+
+struct FirmataOpenResult {
+    std::unique_ptr<FirmataPort> port;  // set exactly when refusal is None
+    FirmataRefusal refusal = FirmataRefusal::None;
+    QString path;
+    std::string group;  // for PermissionDenied
+    QString error;      // the system's text, for Busy and OtherError
+};
+
+class FirmataPort final : public QObject, public PortIo {
+    Q_OBJECT
+public:
+    enum class State {
+        Waiting,   // open, no answer yet: status reads 0x00, writes are kept
+        Ready,     // configured; reports keep the status up to date
+        NoAnswer,  // no answer within the timeout; the device is closed
+        Lost,      // the device went away; reads keep the last values
+    };
+
+    // Opens the device and asks the board for its version. Returns at once:
+    // Ready() or NoAnswer() follows from the event loop.
+    static FirmataOpenResult Open(const QString& path, FirmataTimings timings = {},
+                                  const DeviceProbe& probe = ProbeDevice);
+
+    ~FirmataPort() override;  // closes the device; writes nothing
+
+    std::uint8_t In(std::uint16_t address) override;
+    void Out(std::uint16_t address, std::uint8_t value) override;
+
+    State CurrentState() const { return state_; }
+    const QString& Path() const { return path_; }
+    const std::string& FirmwareName() const { return firmwareName_; }
+    std::uint64_t DroppedBytes() const { return parser_.Dropped(); }
+
+signals:
+    void Ready();      // the first answer: the board is configured
+    void NoAnswer();   // no answer within the timeout
+    void Lost();       // a working board went away (at each loss)
+    void Recovered();  // ... and came back, configured again
+
+private:
+    FirmataPort(QString path, FirmataTimings timings);
+
+    bool OpenDevice();
+    void StartHandshake();
+    void OnReadyRead();
+    void OnError(QSerialPort::SerialPortError error);
+    void Handle(const firmata::Message& message);
+    void Configure();
+    void Send(const firmata::Bytes& bytes);
+    void GiveUp();
+    void DeviceGone();
+    void TryReopen();
+
+    QString path_;
+    FirmataTimings timings_;
+    QSerialPort serial_;
+    QTimer queryTimer_;
+    QTimer answerTimer_;
+    QTimer reopenTimer_;
+    firmata::Parser parser_;
+    State state_ = State::Waiting;
+    bool everReady_ = false;
+    std::string firmwareName_;
+    std::uint8_t status_ = 0x00;  // no switch, no pushbutton until the board reports
+    std::uint8_t data_ = 0;
+    std::uint8_t control_ = 0;
+};

@@ -1,0 +1,370 @@
+// The Arduino back-end against an emulated Uno running StandardFirmata on a
+// pseudo-terminal, through the real serial port code.
+#include "port/firmata_port.h"
+
+#include "logic/controller_state.h"
+#include "logic/polling.h"
+#include "support/emulated_arduino.h"
+#include "support/recording_port.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr int kWaitMs = 5000;  // an upper bound for the event loop, never the expected time
+
+bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
+
+QByteArray Bytes(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int b : bytes) out.append(char(b));
+    return out;
+}
+
+class FirmataPortTest : public ::testing::Test {
+protected:
+    milliseconds now{0};
+    EmulatedArduino::Options options{EmulatedArduino::Sketch::StandardFirmata, milliseconds{60},
+                                     milliseconds{400}, [this] { return now; }};
+    std::unique_ptr<EmulatedArduino> arduino;
+    FirmataTimings timings{milliseconds{3000}, milliseconds{20}, milliseconds{20}};
+    std::unique_ptr<FirmataPort> port;
+
+    void Connect()
+    {
+        arduino = std::make_unique<EmulatedArduino>(options);
+        arduino->Plug();
+        FirmataOpenResult opened = FirmataPort::Open(arduino->Path(), timings);
+        ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
+        port = std::move(opened.port);
+    }
+    void ConnectAndWaitReady()
+    {
+        Connect();
+        ASSERT_TRUE(WaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; }));
+    }
+    std::uint8_t Status() { return port->In(kStatusRegister); }
+};
+
+struct StartCase {
+    const char* name;
+    milliseconds resetDelay;
+    bool bootedBeforeOpen;  // a clone without the reset on open: its greeting is waiting
+};
+
+class FirmataStartTest : public FirmataPortTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte)
+{
+    options.resetDelay = GetParam().resetDelay;
+    arduino = std::make_unique<EmulatedArduino>(options);
+    arduino->Plug();
+    if (GetParam().bootedBeforeOpen) {
+        ASSERT_TRUE(WaitFor([&] { return arduino->Booted(); }));
+    }
+    FirmataOpenResult opened = FirmataPort::Open(arduino->Path(), timings);
+    ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
+    port = std::move(opened.port);
+    QSignalSpy ready(port.get(), &FirmataPort::Ready);
+    bool bootedWhenReady = false;
+    QObject::connect(port.get(), &FirmataPort::Ready, [&] { bootedWhenReady = arduino->Booted(); });
+
+    // Open returns at once: reads give 0x00 and writes are kept.
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::Waiting);
+    EXPECT_EQ(Status(), 0x00);
+    port->Out(kDataRegister, 0x05);
+    port->Out(kDataRegister, 0x0A);
+    port->Out(kControlRegister, 0x0C);
+    EXPECT_EQ(port->In(kDataRegister), 0x0A);
+    EXPECT_EQ(port->In(kControlRegister), 0x0C);
+
+    ASSERT_TRUE(ready.wait(kWaitMs));
+    EXPECT_TRUE(bootedWhenReady);  // the queries sent during the boot went nowhere
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
+
+    // After the version queries: outputs, inputs, reporting, then the last kept byte only.
+    // (An answer to a late query may bring the same again after it.)
+    std::vector<QByteArray> received = arduino->Received();
+    while (!received.empty() && received.front() == Bytes({0xF9})) received.erase(received.begin());
+    received.resize(std::min<std::size_t>(received.size(), 10));
+    EXPECT_EQ(received, (std::vector<QByteArray>{Bytes({0xF4, 2, 1}), Bytes({0xF4, 3, 1}),
+                                                 Bytes({0xF4, 4, 1}), Bytes({0xF4, 5, 1}),
+                                                 Bytes({0xF4, 8, 0}), Bytes({0xF4, 9, 0}),
+                                                 Bytes({0xF4, 10, 0}), Bytes({0xF4, 11, 0}),
+                                                 Bytes({0xD1, 1}), Bytes({0x90, 0x28, 0x00})}));
+    EXPECT_TRUE(arduino->Reporting(1));
+    EXPECT_FALSE(arduino->Reporting(0));
+
+    // The board's report arrives: device at the S2 end, Busy high.
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x08; }));
+    EXPECT_TRUE(WaitFor([&] { return port->FirmwareName() == "StandardFirmata.ino"; }));
+    EXPECT_EQ(ready.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, FirmataStartTest,
+                         ::testing::Values(StartCase{"ResetsOnOpen", milliseconds{150}, false},
+                                           StartCase{"AlreadyRunning", milliseconds{10}, true}),
+                         [](const auto& info) { return info.param.name; });
+
+// The board's switches and buttons as the status byte shows them: S3, S4, S5
+// as they are, Busy inverted (the device at S1 pulls it low and sets bit 7).
+TEST_F(FirmataPortTest, StatusFollowsTheBoardsLinesWithBusyInverted)
+{
+    ConnectAndWaitReady();
+    struct Case {
+        const char* name;
+        milliseconds position;
+        bool p1, p2;
+        std::uint8_t status;
+    };
+    const milliseconds travel = options.travelTime;
+    const Case cases[] = {
+        {"S2 end", travel, false, false, 0x08},
+        {"S2 end, P1", travel, true, false, 0x28},
+        {"between, P2", travel / 2, false, true, 0x10},
+        {"between, nothing", travel / 2, false, false, 0x00},
+        {"S1 end", milliseconds{0}, false, false, 0x80},
+        {"S1 end, both buttons", milliseconds{0}, true, true, 0xB0},
+    };
+    for (const Case& c : cases) {
+        arduino->PlaceDevice(c.position);
+        arduino->SetPushbuttons(c.p1, c.p2);
+        EXPECT_TRUE(WaitFor([&] { return Status() == c.status; }))
+            << c.name << ": read " << int(Status());
+    }
+}
+
+TEST_F(FirmataPortTest, DataWritesReachPins2To5AndReadBack)
+{
+    ConnectAndWaitReady();
+    ScopedPort installed(*port);
+    struct Case {
+        std::function<void()> write;
+        std::uint8_t readBack, lines, port0;
+    };
+    const Case cases[] = {
+        {PortMotorP1, 0x0A, 0x0A, 0x28},  // D1, D3: pins 3 and 5
+        {PortMotorP2, 0x05, 0x05, 0x14},  // D0, D2: pins 2 and 4
+        {PortMotorStop, 0x0F, 0x0F, 0x3C},
+        {[&] { port->Out(kDataRegister, 0xF0); }, 0xF0, 0x00, 0x00},  // bits 4..7 have no pin
+        {[&] { port->Out(kDataRegister, 0xFA); }, 0xFA, 0x0A, 0x28},
+    };
+    for (const Case& c : cases) {
+        c.write();
+        EXPECT_EQ(PortReadData(), c.readBack);
+        EXPECT_TRUE(WaitFor([&] { return arduino->LastPort0Levels() == c.port0; }))
+            << "read back " << int(c.readBack);
+        EXPECT_EQ(arduino->DataLines(), c.lines);
+    }
+    EXPECT_EQ(port->In(kControlRegister), 0x00);  // the routines put back what they read
+}
+
+// P1 and P2 pressed on the board drive the motor through the 10 ms polling
+// to each end switch, where the polling stops it.
+TEST_F(FirmataPortTest, PushbuttonsDriveTheMotorThroughThePollingToTheEndSwitches)
+{
+    ConnectAndWaitReady();
+    ScopedPort installed(*port);
+    TControllerState state{};
+    QTimer tempo;
+    QObject::connect(&tempo, &QTimer::timeout, [&] { PollPort(state); });
+    tempo.start(10);
+    const milliseconds travel = options.travelTime;
+
+    arduino->SetPushbuttons(true, false);
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
+    arduino->SetPushbuttons(false, false);
+    now += travel / 2;
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x00; }));  // left S2, motor still on
+    EXPECT_EQ(arduino->DataLines(), 0x0A);
+    now += travel;
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0F; }));
+    EXPECT_EQ(arduino->Position(), milliseconds{0});
+    EXPECT_EQ(Status(), 0x80);
+
+    arduino->SetPushbuttons(false, true);
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x05; }));
+    arduino->SetPushbuttons(false, false);
+    now += travel;
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0F; }));
+    EXPECT_EQ(arduino->Position(), travel);
+    EXPECT_EQ(state.DataReadback, 0x0F);
+    EXPECT_EQ(state.P1Latched, 0);
+    EXPECT_EQ(state.P2Latched, 0);
+}
+
+TEST_F(FirmataPortTest, UnpluggedBoardKeepsTheLastValuesAndWorksAgainWhenBack)
+{
+    ConnectAndWaitReady();
+    QSignalSpy lost(port.get(), &FirmataPort::Lost);
+    QSignalSpy recovered(port.get(), &FirmataPort::Recovered);
+    arduino->SetPushbuttons(true, false);
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x28; }));
+
+    arduino->Unplug();
+    ASSERT_TRUE(lost.wait(kWaitMs));
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::Lost);
+    EXPECT_EQ(Status(), 0x28);
+    port->Out(kDataRegister, 0x05);  // kept for the board's return
+    EXPECT_EQ(port->In(kDataRegister), 0x05);
+
+    arduino->SetPushbuttons(false, false);
+    const std::size_t before = arduino->Received().size();
+    arduino->Plug();
+    ASSERT_TRUE(recovered.wait(kWaitMs));
+    EXPECT_EQ(lost.count(), 1);
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x05; }));
+    const std::vector<QByteArray> after(arduino->Received().begin() + long(before),
+                                        arduino->Received().end());
+    EXPECT_NE(std::find(after.begin(), after.end(), Bytes({0xD1, 1})), after.end());
+    EXPECT_EQ(arduino->PinMode(11), 0);
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x08; }));
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
+}
+
+// A board that restarts by itself (a reset button, a brown-out) announces
+// its version with its pins back at their defaults; it is configured again.
+TEST_F(FirmataPortTest, RestartedBoardIsConfiguredAgain)
+{
+    ConnectAndWaitReady();
+    port->Out(kDataRegister, 0x0A);
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
+    arduino->Reset();
+    ASSERT_TRUE(WaitFor([&] { return arduino->Booted() && arduino->DataLines() == 0x0A; }));
+    EXPECT_TRUE(arduino->Reporting(1));
+    EXPECT_EQ(arduino->PinMode(8), 0);
+}
+
+TEST_F(FirmataPortTest, NoiseAndFloodsOnTheLineLeaveTheBoardWorking)
+{
+    ConnectAndWaitReady();
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x08; }));
+    QByteArray hostile;
+    hostile += QByteArrayLiteral("Hola\r\n\x00\x7F");                    // text and stray data
+    hostile += Bytes({0x91, 0x05});                                      // cut short
+    hostile += Bytes({0xF0}) + QByteArray(100000, 'A') + Bytes({0xF7});  // oversized sysex
+    hostile += Bytes({0xF0, 0x79, 0x02});                                // unterminated sysex
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        hostile.append(char(seed >> 24));
+    }
+    arduino->SendRaw(hostile);
+    // The flood holds stray reports and version answers of its own; the
+    // board's next change is what counts once it has passed.
+    arduino->SetPushbuttons(true, false);
+
+    EXPECT_TRUE(WaitFor([&] { return arduino->PendingBytes() == 0 && Status() == 0x28; }))
+        << int(Status());
+    EXPECT_GT(port->DroppedBytes(), 100000u);
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
+    arduino->SetPushbuttons(false, true);
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x18; }));
+}
+
+// Pulled out before it ever answered: no loss to report, only no answer,
+// even when it comes back but stays silent.
+TEST_F(FirmataPortTest, UnpluggedBeforeTheAnswerEndsInNoAnswer)
+{
+    options.resetDelay = milliseconds{100000};  // still in its boot loader
+    timings.answerTimeout = milliseconds{300};
+    Connect();
+    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
+    QSignalSpy lost(port.get(), &FirmataPort::Lost);
+    arduino->Unplug();
+    arduino->Plug();
+    ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    EXPECT_EQ(lost.count(), 0);
+    EXPECT_EQ(Status(), 0x00);
+}
+
+struct SilentCase {
+    const char* name;
+    EmulatedArduino::Sketch sketch;
+};
+
+class FirmataNoAnswerTest : public FirmataPortTest,
+                            public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(FirmataNoAnswerTest, EndsInNoAnswerOnceAndClosesTheDevice)
+{
+    options.sketch = GetParam().sketch;
+    timings.answerTimeout = milliseconds{250};
+    Connect();
+    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
+    QSignalSpy ready(port.get(), &FirmataPort::Ready);
+    ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::NoAnswer);
+    port->Out(kDataRegister, 0x0A);
+    EXPECT_EQ(Status(), 0x00);
+    // The device is free again: another open succeeds.
+    FirmataOpenResult again = FirmataPort::Open(arduino->Path(), timings);
+    EXPECT_EQ(again.refusal, FirmataRefusal::None);
+    EXPECT_EQ(noAnswer.count(), 1);
+    EXPECT_EQ(ready.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sketches, FirmataNoAnswerTest,
+                         ::testing::Values(SilentCase{"Silent", EmulatedArduino::Sketch::Silent},
+                                           SilentCase{"TextNotFirmata",
+                                                      EmulatedArduino::Sketch::Chatter}),
+                         [](const auto& info) { return info.param.name; });
+
+struct RefusalCase {
+    const char* name;
+    int error;
+    FirmataRefusal refusal;
+    const char* group;
+};
+
+class FirmataRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(FirmataRefusalTest, ProbedFailureIsNamedWithoutOpening)
+{
+    const RefusalCase& c = GetParam();
+    const DeviceProbe probe = [&](const QString&) { return DeviceAccess{c.error, "dialout"}; };
+    const FirmataOpenResult result = FirmataPort::Open("/dev/ttyACM0", {}, probe);
+    EXPECT_EQ(result.port, nullptr);
+    EXPECT_EQ(result.refusal, c.refusal);
+    EXPECT_EQ(result.group, c.group);
+    EXPECT_EQ(result.path, "/dev/ttyACM0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FirmataRefusalTest,
+    ::testing::Values(RefusalCase{"Missing", ENOENT, FirmataRefusal::Absent, ""},
+                      RefusalCase{"Permission", EACCES, FirmataRefusal::PermissionDenied,
+                                  "dialout"},
+                      RefusalCase{"Other", EIO, FirmataRefusal::OtherError, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FirmataDevice, RealProbeAndOpenTellMissingAndHeldDevices)
+{
+    const FirmataOpenResult missing = FirmataPort::Open("/nonexistent/ttyACM9");
+    EXPECT_EQ(missing.refusal, FirmataRefusal::Absent);
+    EXPECT_EQ(ProbeDevice("/nonexistent/ttyACM9").error, ENOENT);
+
+    EmulatedArduino arduino({});
+    arduino.Plug();
+    const DeviceAccess access = ProbeDevice(arduino.Path());
+    EXPECT_EQ(access.error, 0);
+    EXPECT_FALSE(access.group.empty());  // the group owning the terminal
+
+    FirmataOpenResult first = FirmataPort::Open(arduino.Path());
+    ASSERT_EQ(first.refusal, FirmataRefusal::None);
+    const FirmataOpenResult second = FirmataPort::Open(arduino.Path());
+    EXPECT_EQ(second.refusal, FirmataRefusal::Busy) << second.error.toStdString();
+    EXPECT_EQ(second.port, nullptr);
+}
+
+}  // namespace

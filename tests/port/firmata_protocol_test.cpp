@@ -1,0 +1,165 @@
+// The Firmata encoder, the parser of what the board sends, and the wiring's
+// register mapping, as pure functions.
+#include "port/firmata_protocol.h"
+
+#include "port/firmata_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+using firmata::Bytes;
+using firmata::Message;
+using Kind = firmata::Message::Kind;
+
+TEST(FirmataEncoder, MessagesAreTheProtocolsBytes)
+{
+    EXPECT_EQ(firmata::EncodeVersionQuery(), (Bytes{0xF9}));
+    EXPECT_EQ(firmata::EncodeSetPinMode(2, firmata::kModeOutput), (Bytes{0xF4, 0x02, 0x01}));
+    EXPECT_EQ(firmata::EncodeSetPinMode(11, firmata::kModeInput), (Bytes{0xF4, 0x0B, 0x00}));
+    EXPECT_EQ(firmata::EncodeReportDigital(1, true), (Bytes{0xD1, 0x01}));
+    EXPECT_EQ(firmata::EncodeReportDigital(1, false), (Bytes{0xD1, 0x00}));
+    // Eight levels as a 7-bit low part and the eighth bit apart.
+    EXPECT_EQ(firmata::EncodeDigitalPort(0, 0x28), (Bytes{0x90, 0x28, 0x00}));
+    EXPECT_EQ(firmata::EncodeDigitalPort(1, 0xFF), (Bytes{0x91, 0x7F, 0x01}));
+}
+
+TEST(FirmataWiring, DataByteDrivesPins2To5Only)
+{
+    const std::pair<std::uint8_t, std::uint8_t> cases[] = {
+        {0x0A, 0x28}, {0x05, 0x14}, {0x0F, 0x3C}, {0x00, 0x00}, {0xF0, 0x00}, {0xFF, 0x3C},
+    };
+    for (auto [data, levels] : cases) {
+        EXPECT_EQ(firmata::DataPortLevels(data), levels) << int(data);
+    }
+}
+
+TEST(FirmataWiring, StatusIsWhatAParallelPortReadsForTheSameLevels)
+{
+    // Port 1 levels: bit 0 pin 8 (S3), 1 pin 9 (S4), 2 pin 10 (S5), 3 pin 11 (Busy).
+    const std::pair<std::uint8_t, std::uint8_t> cases[] = {
+        {0x08, 0x00},                // all low but Busy: nothing set
+        {0x00, 0x80},                // Busy low reads as bit 7
+        {0x09, 0x08},                // S3
+        {0x0A, 0x10},                // S4
+        {0x0C, 0x20},                // S5
+        {0x07, 0xB8}, {0xF8, 0x00},  // pins 12..15 are not status lines
+    };
+    for (auto [levels, status] : cases) {
+        EXPECT_EQ(firmata::StatusFromPortLevels(levels), status) << int(levels);
+    }
+}
+
+std::vector<Message> ParseAll(firmata::Parser& parser, const Bytes& bytes)
+{
+    std::vector<Message> out;
+    for (std::uint8_t b : bytes) {
+        if (auto m = parser.Push(b)) out.push_back(*m);
+    }
+    return out;
+}
+
+// One line per message: kind, then its fields.
+std::string Describe(const std::vector<Message>& messages)
+{
+    std::string out;
+    for (const Message& m : messages) {
+        switch (m.kind) {
+        case Kind::Version:
+            out += "version " + std::to_string(m.major) + "." + std::to_string(m.minor) + ";";
+            break;
+        case Kind::DigitalPort:
+            out += "port " + std::to_string(m.port) + "=" + std::to_string(m.levels) + ";";
+            break;
+        case Kind::Firmware: out += "firmware " + m.firmwareName + ";"; break;
+        }
+    }
+    return out;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+struct ParseCase {
+    const char* name;
+    Bytes bytes;
+    std::string messages;
+    bool dropsSome;
+};
+
+class FirmataParserTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(FirmataParserTest, TakesWhatIsWholeAndDropsTheRest)
+{
+    const ParseCase& c = GetParam();
+    firmata::Parser parser;
+    EXPECT_EQ(Describe(ParseAll(parser, c.bytes)), c.messages);
+    EXPECT_EQ(parser.Dropped() > 0, c.dropsSome) << parser.Dropped();
+}
+
+const Bytes kFirmware = {0xF0, 0x79, 0x02, 0x05, 'S', 0, 'F', 0, '.', 0, 'i', 0, 0xF7};
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, FirmataParserTest,
+    ::testing::Values(
+        ParseCase{"Version", {0xF9, 0x02, 0x05}, "version 2.5;", false},
+        ParseCase{"PortReport", {0x91, 0x7F, 0x01}, "port 1=255;", false},
+        ParseCase{"HighBitsOfMsbIgnored", {0x91, 0x00, 0x7E}, "port 1=0;", false},
+        ParseCase{"Firmware", kFirmware, "firmware SF.i;", false},
+        ParseCase{"StartupGreeting", Concat({{0xF9, 0x02, 0x05}, kFirmware}),
+                  "version 2.5;firmware SF.i;", false},
+        ParseCase{"AnalogAndOthersSkippedWhole",
+                  {0xE0, 0x10, 0x05, 0xF4, 0x02, 0x01, 0x91, 0x01, 0x00},
+                  "port 1=1;",
+                  false},
+        ParseCase{"NoiseBefore", {'h', 'o', 'l', 'a', 0x91, 0x0C, 0x00}, "port 1=12;", true},
+        ParseCase{"CutByNextStatus", {0x91, 0x05, 0xF9, 0x02, 0x05}, "version 2.5;", true},
+        ParseCase{"NoRunningStatus", {0x91, 0x01, 0x00, 0x02, 0x00}, "port 1=1;", true},
+        ParseCase{"SysexCutByStatus", {0xF0, 0x79, 0x02, 0x91, 0x08, 0x00}, "port 1=8;", true},
+        ParseCase{"StrayEndsAndUnknowns", {0xF7, 0x80, 0xF1, 0x91, 0x02, 0x00}, "port 1=2;", true},
+        ParseCase{"ShortFirmwareIgnored",
+                  {0xF0, 0x79, 0x02, 0xF7, 0xF9, 0x02, 0x06},
+                  "version 2.6;",
+                  false},
+        ParseCase{"OversizedSysexDropped",
+                  Concat({{0xF0, 0x79, 0x02, 0x05}, Bytes(10000, 'A'), {0xF7, 0xF9, 0x02, 0x05}}),
+                  "version 2.5;", true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(FirmataParser, FirmwareNameIsBounded)
+{
+    firmata::Parser parser;
+    Bytes sysex = {0xF0, 0x79, 0x02, 0x05};
+    while (sysex.size() < firmata::Parser::kMaxSysex) sysex.insert(sysex.end(), {'x', 0});
+    sysex.resize(firmata::Parser::kMaxSysex);
+    sysex.push_back(0xF7);
+    const std::vector<Message> messages = ParseAll(parser, sysex);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].firmwareName.size(), firmata::Parser::kMaxFirmwareName);
+}
+
+// Random bytes in any cut: whatever the parser returns is well formed, and a
+// whole message after the noise is read.
+TEST(FirmataParser, RandomStreamsYieldOnlyWellFormedMessages)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        firmata::Parser parser;
+        Bytes noise(random() % 5000);
+        for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+        for (const Message& m : ParseAll(parser, noise)) {
+            ASSERT_LT(m.port, 16);
+            ASSERT_LE(m.firmwareName.size(), firmata::Parser::kMaxFirmwareName);
+        }
+        EXPECT_EQ(Describe(ParseAll(parser, {0x91, 0x05, 0x00})), "port 1=5;") << round;
+    }
+}
+
+}  // namespace
