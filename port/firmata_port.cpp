@@ -33,7 +33,7 @@ FirmataRefusal RefusalOfAccess(int error)
 
 }  // namespace
 
-DeviceAccess ProbeDevice(const QString& path)
+DeviceAccess ProbeSerialDevice(const QString& path)
 {
     const QByteArray local = path.toLocal8Bit();
     struct stat info {};
@@ -53,7 +53,7 @@ DeviceAccess ProbeDevice(const QString& path)
 }
 
 FirmataOpenResult FirmataPort::Open(const QString& path, FirmataTimings timings,
-                                    const DeviceProbe& probe)
+                                    const SerialDeviceProbe& probe)
 {
     FirmataOpenResult result;
     result.path = path;

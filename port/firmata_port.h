@@ -33,8 +33,8 @@ struct DeviceAccess {
     int error = 0;      // errno of the failing check, 0 when the device can be opened
     std::string group;  // group owning the device; empty when unknown
 };
-using DeviceProbe = std::function<DeviceAccess(const QString& path)>;
-DeviceAccess ProbeDevice(const QString& path);
+using SerialDeviceProbe = std::function<DeviceAccess(const QString& path)>;
+DeviceAccess ProbeSerialDevice(const QString& path);
 
 struct FirmataTimings {
     std::chrono::milliseconds answerTimeout{5000};   // first answer, else NoAnswer
@@ -65,7 +65,7 @@ public:
     // Opens the device and asks the board for its version. Returns at once:
     // Ready() or NoAnswer() follows from the event loop.
     static FirmataOpenResult Open(const QString& path, FirmataTimings timings = {},
-                                  const DeviceProbe& probe = ProbeDevice);
+                                  const SerialDeviceProbe& probe = ProbeSerialDevice);
 
     ~FirmataPort() override;  // closes the device; writes nothing
 

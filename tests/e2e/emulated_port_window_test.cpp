@@ -1,9 +1,8 @@
 // The built program in a real X window, on an emulated /dev/parport0: the
 // driver hosts the umockdev testbed and starts the program under its
 // preload, so the program's real ppdev calls reach the modelled board.
-#include "x_display.h"
-
 #include "support/emulated_parport.h"
+#include "x_display.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -19,7 +18,7 @@ namespace {
 
 QRect OnPage(QRect area) { return area.translated(15, 72); }
 const QPoint kTabControladora{181, 57};
-const QRect kJCheckS5 = OnPage({76, 279, 25, 19});  // P1
+const QRect kJCheckS5 = OnPage({76, 279, 25, 19});   // P1
 const QRect kJCheckS4 = OnPage({101, 278, 24, 21});  // P2
 const QRect kControladora = OnPage({450, 328, 141, 65});
 
@@ -103,7 +102,7 @@ TEST_F(EmulatedPortWindowTest, PollingRunsTheBoardToItsEndSwitch)
     // The lamps: S1 (StatusIn7) lit, the data lamps D0..D3 lit.
     const std::optional<QImage> shot = display_->Shot(window_, shots_ + "/at_s1.png");
     ASSERT_TRUE(shot);
-    EXPECT_GE(BrightGreenPixels(*shot, OnPage({26, 376, 20, 17})), 40);    // StatusIn7
+    EXPECT_GE(BrightGreenPixels(*shot, OnPage({26, 376, 20, 17})), 40);   // StatusIn7
     EXPECT_LT(BrightGreenPixels(*shot, OnPage({134, 376, 20, 17})), 40);  // StatusIn3
 }
 

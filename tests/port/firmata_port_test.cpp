@@ -332,7 +332,9 @@ class FirmataRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(FirmataRefusalTest, ProbedFailureIsNamedWithoutOpening)
 {
     const RefusalCase& c = GetParam();
-    const DeviceProbe probe = [&](const QString&) { return DeviceAccess{c.error, "dialout"}; };
+    const SerialDeviceProbe probe = [&](const QString&) {
+        return DeviceAccess{c.error, "dialout"};
+    };
     const FirmataOpenResult result = FirmataPort::Open("/dev/ttyACM0", {}, probe);
     EXPECT_EQ(result.port, nullptr);
     EXPECT_EQ(result.refusal, c.refusal);
@@ -352,11 +354,11 @@ TEST(FirmataDevice, RealProbeAndOpenTellMissingAndHeldDevices)
 {
     const FirmataOpenResult missing = FirmataPort::Open("/nonexistent/ttyACM9");
     EXPECT_EQ(missing.refusal, FirmataRefusal::Absent);
-    EXPECT_EQ(ProbeDevice("/nonexistent/ttyACM9").error, ENOENT);
+    EXPECT_EQ(ProbeSerialDevice("/nonexistent/ttyACM9").error, ENOENT);
 
     EmulatedArduino arduino({});
     arduino.Plug();
-    const DeviceAccess access = ProbeDevice(arduino.Path());
+    const DeviceAccess access = ProbeSerialDevice(arduino.Path());
     EXPECT_EQ(access.error, 0);
     EXPECT_FALSE(access.group.empty());  // the group owning the terminal
 
