@@ -1,23 +1,11 @@
 #include "widgets/tdigit.h"
 
+#include "logic/seven_segments.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace {
-
-// Which segments each digit lights, one row per digit.
-constexpr std::array<std::uint8_t, 10> kDigitPatterns = {
-    125,  // 0: top, bottom, upper left, upper right, lower left, lower right
-    80,   // 1: upper right, lower right
-    55,   // 2: top, middle, bottom, upper right, lower left
-    87,   // 3: top, middle, bottom, upper right, lower right
-    90,   // 4: middle, upper left, upper right, lower right
-    79,   // 5: top, middle, bottom, upper left, lower right
-    111,  // 6: top, middle, bottom, upper left, lower left, lower right
-    81,   // 7: top, upper right, lower right
-    127,  // 8: all seven segments
-    95,   // 9: top, middle, bottom, upper left, upper right, lower right
-};
 
 enum class ShapeKind { Horizontal, Vertical, Point };
 // Anchors a shape's origin is measured from.
@@ -42,8 +30,6 @@ constexpr std::array<ShapeRow, 8> kShapes = {{
 }};
 
 }  // namespace
-
-std::uint8_t DigitPattern(int value) { return kDigitPatterns.at(static_cast<std::size_t>(value)); }
 
 std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int separation)
 {
@@ -104,7 +90,7 @@ void TDigit::SetValue(int value)
         value_ = value;
     }
     // Looked up after the event, so a handler's own Value wins.
-    valueBinary_ = DigitPattern(value_);
+    valueBinary_ = kHexCharacterCodes[static_cast<std::size_t>(value_)];
     repaint();
 }
 

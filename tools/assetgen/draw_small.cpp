@@ -1,6 +1,7 @@
 // The small pictures: lamps, hexadecimal digits, pushbutton panels, the grey
 // strip, the information glyph and the spin arrows.
 #include "draw_util.h"
+#include "logic/seven_segments.h"
 #include "pictures.h"
 
 #include <QPainterPath>
@@ -97,26 +98,6 @@ QPolygonF Segment(QPointF a, QPointF b, double w)
                       {a.x() - h, a.y() + h}});
 }
 
-// Lit segments of 0..9, A, b, C, d, E, F as segment codes (bit 0 top .. bit 6 lower right).
-constexpr std::array<std::uint8_t, 16> kHexSegments = {
-    0b1111101,  // 0: top, bottom, both sides
-    0b1010000,  // 1: right side
-    0b0110111,  // 2
-    0b1010111,  // 3
-    0b1011010,  // 4
-    0b1001111,  // 5
-    0b1101111,  // 6
-    0b1010001,  // 7
-    0b1111111,  // 8
-    0b1011111,  // 9
-    0b1111011,  // A
-    0b1101110,  // b
-    0b0101101,  // C
-    0b1110110,  // d
-    0b0101111,  // E
-    0b0101011,  // F
-};
-
 }  // namespace
 
 QImage DrawHexDigits()
@@ -136,8 +117,9 @@ QImage DrawHexDigits()
             Segment({x1, y0 + gap}, {x1, ym - gap}, w), Segment({x0, ym + gap}, {x0, y1 - gap}, w),
             Segment({x1, ym + gap}, {x1, y1 - gap}, w),
         };
+        // The seven segments only: the strip's figures have no point.
         for (int s = 0; s < 7; ++s) {
-            p.setBrush((kHexSegments[std::size_t(value)] >> s) & 1 ? lit : unlit);
+            p.setBrush((kHexCharacterCodes[std::size_t(value)] >> s) & 1 ? lit : unlit);
             p.drawPolygon(segments[std::size_t(s)]);
         }
     }
