@@ -1,5 +1,6 @@
 // The small pictures: lamps, hexadecimal digits, pushbutton panels, the grey
 // strip, the information glyph and the spin arrows.
+#include "colours.h"
 #include "draw_util.h"
 #include "logic/seven_segments.h"
 #include "pictures.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QColor kLavender(230, 230, 250);
 
 // A round lamp in a dark bezel; `glass` colours: highlight, body, edge.
@@ -42,7 +42,7 @@ void Gleam(QPainter& p, QPointF c, double r, const QColor& colour)
 
 QImage DrawLamp(bool lit)
 {
-    QImage image = NewCanvas(16, 16, kSilver);
+    QImage image = NewCanvas(16, 16, kButtonFace);
     QPainter p(&image);
     const QPointF c(8.0, 8.0);
     if (lit) {
@@ -103,8 +103,7 @@ QPolygonF Segment(QPointF a, QPointF b, double w)
 QImage DrawHexDigits()
 {
     constexpr int kFrameWidth = 38;
-    const QColor lit(255, 0, 0), unlit(94, 0, 0);
-    QImage image = NewCanvas(609, 53, Qt::black);
+    QImage image = NewCanvas(609, 53, kDigitBackground);
     QPainter p(&image);
     p.setPen(Qt::NoPen);
     for (int value = 0; value < 16; ++value) {
@@ -119,7 +118,7 @@ QImage DrawHexDigits()
         };
         // The seven segments only: the strip's figures have no point.
         for (int s = 0; s < 7; ++s) {
-            p.setBrush((kHexCharacterCodes[std::size_t(value)] >> s) & 1 ? lit : unlit);
+            p.setBrush((kHexCharacterCodes[std::size_t(value)] >> s) & 1 ? kDigitLit : kDigitUnlit);
             p.drawPolygon(segments[std::size_t(s)]);
         }
     }
@@ -128,7 +127,7 @@ QImage DrawHexDigits()
 
 QImage DrawPanel(PanelLamp litLamp)
 {
-    QImage image = NewCanvas(62, 48, kSilver);
+    QImage image = NewCanvas(62, 48, kButtonFace);
     QPainter p(&image);
     // Raised panel edge.
     p.setPen(QColor(255, 255, 255));
@@ -176,7 +175,7 @@ QImage DrawGreyStrip()
 
 QImage DrawInfoGlyph()
 {
-    QImage image = NewCanvas(32, 16, kSilver);
+    QImage image = NewCanvas(32, 16, kButtonFace);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QFont font = SansFont(12, true);
@@ -201,7 +200,7 @@ QImage DrawInfoGlyph()
 
 QImage DrawSpinArrow(bool up)
 {
-    QImage image = NewCanvas(9, 6, kSilver);
+    QImage image = NewCanvas(9, 6, kButtonFace);
     // A solid black triangle, 7 px wide at its base, one row per step.
     for (int row = 0; row < 4; ++row) {
         const int y = up ? 1 + row : 4 - row;
