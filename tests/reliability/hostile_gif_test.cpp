@@ -2,8 +2,8 @@
 // bad code sizes, short palettes, frames off the screen. The picture must
 // load, animate, stop and paint each without crashing, hanging or restarting
 // itself for ever, and loading one again and again must not grow memory.
-#include "gif_writer.h"
 #include "platform/animated_picture.h"
+#include "support/gif_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,12 +42,12 @@ QByteArray Gif(const std::function<void(GifLayout&)>& change)
 {
     GifLayout layout;
     change(layout);
-    return WriteGif(layout);
+    return GifFile(layout);
 }
 
 std::vector<HostileGif> Cases()
 {
-    const QByteArray valid = WriteGif(GifLayout{});
+    const QByteArray valid = GifFile(GifLayout{});
     std::vector<HostileGif> cases{{"Valid", valid, Shows::Picture}};
     // Cut inside the signature, the screen descriptor, the palette, the loop
     // extension, the frame's control block and descriptor, its image data,
