@@ -2,6 +2,8 @@
 // bad code sizes, short palettes, frames off the screen. The picture must
 // load, animate, stop and paint each without crashing, hanging or restarting
 // itself for ever, and loading one again and again must not grow memory.
+// The window's GIFs are compiled in, so like picture_fuzzer this probes Qt's
+// decoder rather than input the program takes from outside.
 #include "platform/animated_picture.h"
 #include "support/gif_file.h"
 
@@ -97,7 +99,7 @@ std::vector<HostileGif> Cases()
                      }),
                      Shows::Either});
     cases.push_back({"ManyFramesWithoutDelay", Gif([](GifLayout& s) {
-                         s.frames.assign(300, GifFrame{0, 0, 1, 1, 2, 0, -1});
+                         s.frames.assign(300, GifFrame{.width = 1, .height = 1, .delay = 0});
                      }),
                      Shows::Either});
     return cases;
