@@ -1,6 +1,7 @@
 #include "widgets/tdigit.h"
 
 #include "logic/seven_segments.h"
+#include "widgets/assign.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -94,43 +95,35 @@ void TDigit::SetValue(int value)
     repaint();
 }
 
-// The setters below draw at once (repaint); Thickness and Separation only
-// request a repaint (update).
+// The code and the segment colours draw the digit at once (repaint), as it
+// stands on its parent, instead of requesting a later paint.
 void TDigit::SetValueBinary(std::uint8_t code)
 {
-    if (code == valueBinary_) return;
-    valueBinary_ = code;
-    repaint();
+    if (Assign(valueBinary_, code)) repaint();
 }
 
 void TDigit::SetColorOn(const QColor& color)
 {
-    if (color == colorOn_) return;
-    colorOn_ = color;
-    repaint();
+    if (Assign(colorOn_, color)) repaint();
 }
 
 void TDigit::SetColorOff(const QColor& color)
 {
-    if (color == colorOff_) return;
-    colorOff_ = color;
-    repaint();
-}
-
-void TDigit::SetColor(const QColor& color)
-{
-    if (color == color_) return;
-    color_ = color;
-    update();
+    if (Assign(colorOff_, color)) repaint();
 }
 
 void TDigit::SetBorderStyle(TBorderStyle style)
 {
-    if (style == borderStyle_) return;
-    borderStyle_ = style;
-    repaint();
+    if (Assign(borderStyle_, style)) repaint();
 }
 
+void TDigit::SetColor(const QColor& color)
+{
+    if (Assign(color_, color)) update();
+}
+
+// Thickness and Separation store and request a repaint on every assignment,
+// also of the value they already hold.
 void TDigit::SetThickness(int thickness)
 {
     // Refused silently when too thick for the size at this moment.

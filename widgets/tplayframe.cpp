@@ -1,5 +1,7 @@
 #include "widgets/tplayframe.h"
 
+#include "widgets/assign.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -26,8 +28,7 @@ void TPlayFrame::SetImagenBMP(const QImage& picture)
 void TPlayFrame::SetNFrames(std::uint16_t frames)
 {
     // Zero frames would divide by zero: refused, the old count stays.
-    if (frames == nFrames_ || frames == 0) return;
-    nFrames_ = frames;
+    if (frames == 0 || !Assign(nFrames_, frames)) return;
     frameWidth_ = StripFrames::Cut(strip_.size(), nFrames_).frameWidth;
     resize(Frames().FrameSize());
     updateGeometry();
@@ -36,8 +37,7 @@ void TPlayFrame::SetNFrames(std::uint16_t frames)
 
 void TPlayFrame::SetFrameActual(std::uint16_t frame)
 {
-    if (frame == frameActual_) return;
-    frameActual_ = frame;
+    if (!Assign(frameActual_, frame)) return;
     repaint();  // the new frame is drawn at once...
     update();   // ...and a repaint requested as well
 }
@@ -45,14 +45,13 @@ void TPlayFrame::SetFrameActual(std::uint16_t frame)
 void TPlayFrame::SetBlinkRate(std::uint16_t milliseconds)
 {
     // A zero interval would make the timer spin: refused.
-    if (milliseconds == blinkRate_ || milliseconds == 0) return;
-    blinkRate_ = milliseconds;
+    if (milliseconds == 0 || !Assign(blinkRate_, milliseconds)) return;
     if (blinkTimer_) blinkTimer_->start(blinkRate_);  // restarts the period now
 }
 
 void TPlayFrame::SetLedStatus(TLedStatus status)
 {
-    if (status == ledStatus_) return;
+    if (!Assign(ledStatus_, status)) return;
     if (blinkTimer_) {
         // The tick may be running inside this timer's own signal: stop it now,
         // free it once control is back in the event loop.
@@ -61,7 +60,6 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
         blinkTimer_->deleteLater();
         blinkTimer_ = nullptr;
     }
-    ledStatus_ = status;
     if (ledStatus_ == lsBlink) {
         blinkTimer_ = new QTimer(this);
         connect(blinkTimer_, &QTimer::timeout, this, &TPlayFrame::Tick);
@@ -72,11 +70,10 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
 
 void TPlayFrame::SetSentido(bool forwards)
 {
-    if (forwards == sentido_) return;
-    sentido_ = forwards;
-    update();
+    if (Assign(sentido_, forwards)) update();
 }
 
+// Only stores: the flag counts at the end of the run.
 void TPlayFrame::SetFrameStop(bool stop) { frameStop_ = stop; }
 
 void TPlayFrame::PlayForwardToEnd()
