@@ -2,11 +2,9 @@
 // through its Value, the letters A..F through a segment code.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "logic/seven_segments.h"
 
-// Segment codes of A, b (with the point), C, d, E, F for the nibbles 10..15.
-inline constexpr std::array<std::uint8_t, 6> kHexLetterCodes = {123, 238, 45, 118, 47, 43};
+#include <cstdint>
 
 struct NibbleOnDigit {
     bool byValue;  // true: set Value to nibble, false: set ValueBinary to code
@@ -17,5 +15,5 @@ struct NibbleOnDigit {
 constexpr NibbleOnDigit ShowNibble(std::uint8_t nibble)
 {
     return nibble < 10 ? NibbleOnDigit{true, nibble, 0}
-                       : NibbleOnDigit{false, nibble, kHexLetterCodes[nibble - 10]};
+                       : NibbleOnDigit{false, nibble, kHexCharacterCodes[nibble & 0x0F]};
 }

@@ -22,8 +22,6 @@ void AnimatedPicture::SetFileName(const QString& fileName)
     update();
 }
 
-QString AnimatedPicture::FileName() const { return movie_->fileName(); }
-
 void AnimatedPicture::SetStretch(bool stretch)
 {
     if (stretch == stretch_) return;
@@ -55,8 +53,6 @@ void AnimatedPicture::OnFinished()
 int AnimatedPicture::CurrentFrameNumber() const { return movie_->currentFrameNumber(); }
 
 int AnimatedPicture::FrameCount() const { return movie_->frameCount(); }
-
-bool AnimatedPicture::JumpToNextFrame() { return movie_->jumpToNextFrame(); }
 
 QSize AnimatedPicture::sizeHint() const
 {

@@ -14,7 +14,6 @@ public:
 
     // A file or resource path, e.g. ":/assets/motor_cw.gif".
     void SetFileName(const QString& fileName);
-    QString FileName() const;
 
     // Scale the picture to the control instead of showing it at its own size.
     bool Stretch() const { return stretch_; }
@@ -28,8 +27,6 @@ public:
     QMovie* Movie() const { return movie_; }
     int CurrentFrameNumber() const;
     int FrameCount() const;
-    // Step to the next frame by hand (the animation's own timer does this while animating).
-    bool JumpToNextFrame();
 
     QSize sizeHint() const override;
 

@@ -1,4 +1,6 @@
 // Loading the device strips: Windows BMP files that lie beside the program.
+// Decoded here, not by Qt's BMP reader: that returns a full-size picture for a
+// file cut short and accepts pixel indices past the palette.
 //
 // A strip file is outside input, so the decoder trusts nothing in it: every
 // header field is checked against the file's length and against a memory

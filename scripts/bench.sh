@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (bench/) and prints one table: the program beside the
 # floor, a bare Qt window with a 10 ms precise timer, measured in the same run
-# on a private Xvfb display, alternating runs, medians and ratios.
+# on a private Xvfb display, alternating runs, medians and ratios; then the
+# times of the port's failure paths (bench_port_stall).
 #   scripts/bench.sh             five runs of each side (about 2.5 minutes)
 #   BENCH_RUNS=3 scripts/bench.sh
 #   scripts/bench.sh --callgrind  adds instructions per tick under callgrind
@@ -75,6 +76,10 @@ done
 
 "$bin/bench_report" "$results"
 echo "Load average (1, 5, 15 min) before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)."
+
+echo
+echo "The port's failure paths (bench_port_stall):"
+"$bin/bench_port_stall"
 
 if ((callgrind)); then
   echo

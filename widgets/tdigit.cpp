@@ -1,23 +1,12 @@
 #include "widgets/tdigit.h"
 
+#include "logic/seven_segments.h"
+#include "widgets/assign.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace {
-
-// Which segments each digit lights, one row per digit.
-constexpr std::array<std::uint8_t, 10> kDigitPatterns = {
-    125,  // 0: top, bottom, upper left, upper right, lower left, lower right
-    80,   // 1: upper right, lower right
-    55,   // 2: top, middle, bottom, upper right, lower left
-    87,   // 3: top, middle, bottom, upper right, lower right
-    90,   // 4: middle, upper left, upper right, lower right
-    79,   // 5: top, middle, bottom, upper left, lower right
-    111,  // 6: top, middle, bottom, upper left, lower left, lower right
-    81,   // 7: top, upper right, lower right
-    127,  // 8: all seven segments
-    95,   // 9: top, middle, bottom, upper left, upper right, lower right
-};
 
 enum class ShapeKind { Horizontal, Vertical, Point };
 // Anchors a shape's origin is measured from.
@@ -42,8 +31,6 @@ constexpr std::array<ShapeRow, 8> kShapes = {{
 }};
 
 }  // namespace
-
-std::uint8_t DigitPattern(int value) { return kDigitPatterns.at(static_cast<std::size_t>(value)); }
 
 std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int separation)
 {
@@ -104,47 +91,39 @@ void TDigit::SetValue(int value)
         value_ = value;
     }
     // Looked up after the event, so a handler's own Value wins.
-    valueBinary_ = DigitPattern(value_);
+    valueBinary_ = kHexCharacterCodes[static_cast<std::size_t>(value_)];
     repaint();
 }
 
-// The setters below draw at once (repaint); Thickness and Separation only
-// request a repaint (update).
+// The code and the segment colours draw the digit at once (repaint), as it
+// stands on its parent, instead of requesting a later paint.
 void TDigit::SetValueBinary(std::uint8_t code)
 {
-    if (code == valueBinary_) return;
-    valueBinary_ = code;
-    repaint();
+    if (Assign(valueBinary_, code)) repaint();
 }
 
 void TDigit::SetColorOn(const QColor& color)
 {
-    if (color == colorOn_) return;
-    colorOn_ = color;
-    repaint();
+    if (Assign(colorOn_, color)) repaint();
 }
 
 void TDigit::SetColorOff(const QColor& color)
 {
-    if (color == colorOff_) return;
-    colorOff_ = color;
-    repaint();
-}
-
-void TDigit::SetColor(const QColor& color)
-{
-    if (color == color_) return;
-    color_ = color;
-    update();
+    if (Assign(colorOff_, color)) repaint();
 }
 
 void TDigit::SetBorderStyle(TBorderStyle style)
 {
-    if (style == borderStyle_) return;
-    borderStyle_ = style;
-    repaint();
+    if (Assign(borderStyle_, style)) repaint();
 }
 
+void TDigit::SetColor(const QColor& color)
+{
+    if (Assign(color_, color)) update();
+}
+
+// Thickness and Separation store and request a repaint on every assignment,
+// also of the value they already hold.
 void TDigit::SetThickness(int thickness)
 {
     // Refused silently when too thick for the size at this moment.

@@ -10,11 +10,8 @@
 
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 
-// Segment codes of the digits 0 to 9 (bit 0 top, 1 middle, 2 bottom,
-// 3 upper left, 4 upper right, 5 lower left, 6 lower right, 7 point).
-std::uint8_t DigitPattern(int value);
-
-// The eight shapes of a digit in bit order, as polygons in control pixels.
+// The eight shapes of a digit in the bit order of a segment code
+// (logic/seven_segments.h), as polygons in control pixels.
 std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int separation);
 
 class TDigit : public QWidget {

@@ -1,5 +1,7 @@
 #include "widgets/tjcheck.h"
 
+#include "widgets/assign.h"
+
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -188,27 +190,29 @@ TJCheckGeometry TJCheck::Geometry() const
 
 void TJCheck::SetState(TCheckBoxState state)
 {
-    if (state == state_) return;
-    state_ = state;
+    if (!Assign(state_, state)) return;
     update();
     emit OnClick(this);  // a handler sees the new state
 }
 
 void TJCheck::SetChecked(bool checked) { SetState(checked ? cbChecked : cbUnchecked); }
 
+// Caption and CheckColor request a repaint on every assignment, also of the
+// value they already hold.
 void TJCheck::SetCaption(const QString& caption)
 {
-    const QString text = caption.left(kCaptionLimit);
-    if (text != caption_) caption_ = text;
-    update();  // also for the same text
+    caption_ = caption.left(kCaptionLimit);
+    update();
 }
 
 void TJCheck::SetCheckColor(const QColor& color)
 {
     checkColor_ = color;
-    update();  // on every assignment
+    update();
 }
 
+// The pictures are copied unless handed the control's own object, and ask for
+// no repaint of their own.
 void TJCheck::SetCheckedBitMap(const QImage& picture)
 {
     if (&picture == &checkedBitMap_) return;
@@ -224,8 +228,7 @@ void TJCheck::SetUnCheckedBitMap(const QImage& picture)
 
 void TJCheck::SetSizeToBitMap(bool value)
 {
-    if (value == sizeToBitMap_) return;
-    sizeToBitMap_ = value;
+    if (!Assign(sizeToBitMap_, value)) return;
     if (sizeToBitMap_) FitBoxToCheckedBitMap();
 }
 
@@ -233,17 +236,6 @@ void TJCheck::FitBoxToCheckedBitMap()
 {
     SetCheckBoxWidth(static_cast<std::uint16_t>(checkedBitMap_.height() + 2 * checkBevelWidth_));
 }
-
-// Setters that store a changed value and request a repaint.
-namespace {
-template <typename V>
-bool Assign(V& field, const V& value)
-{
-    if (field == value) return false;
-    field = value;
-    return true;
-}
-}  // namespace
 
 void TJCheck::SetDown(bool down)
 {
@@ -296,64 +288,84 @@ void TJCheck::paintEvent(QPaintEvent*)
     const TJCheckGeometry g = Geometry();
     p.fillRect(rect(), color_);  // the erase before every paint
     p.setFont(font());
+    const QColor outline = PaintBox(p, g);
+    const QSize captionSize = PaintCaption(p, g);
+    PaintState(p, g, outline);
+    PaintFocusFrame(p, JCheckCaptionFrame(g.captionOrigin, captionSize));
+}
 
-    // The box. `pen` follows the canvas pen from step to step.
-    QColor pen = Qt::black;
+QColor TJCheck::PaintBox(QPainter& p, const TJCheckGeometry& g) const
+{
     if (down_) {
         DrawBox(p, g.shiftedBox, color_, Qt::black, 2);
-    } else {
-        DrawBox(p, g.box, color_, pen, 1);
-        QColor top = color_;
-        QColor bottom = color_;
-        if (checkBevelStyle_ == bvLowered) {
-            top = palette().color(QPalette::Active, QPalette::Dark);
-            bottom = palette().color(QPalette::Active, QPalette::Light);
-        } else if (checkBevelStyle_ == bvRaised) {
-            top = palette().color(QPalette::Active, QPalette::Light);
-            bottom = palette().color(QPalette::Active, QPalette::Dark);
-        }
-        DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
-        if (checkBevelWidth_ >= 1) pen = bottom;
+        return Qt::black;
     }
+    DrawBox(p, g.box, color_, Qt::black, 1);
+    QColor top = color_;
+    QColor bottom = color_;
+    if (checkBevelStyle_ == bvLowered) {
+        top = palette().color(QPalette::Active, QPalette::Dark);
+        bottom = palette().color(QPalette::Active, QPalette::Light);
+    } else if (checkBevelStyle_ == bvRaised) {
+        top = palette().color(QPalette::Active, QPalette::Light);
+        bottom = palette().color(QPalette::Active, QPalette::Dark);
+    }
+    DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
+    // The canvas keeps the pen of the bevel's last line.
+    return checkBevelWidth_ >= 1 ? bottom : QColor(Qt::black);
+}
 
-    // The caption on an opaque background.
+QSize TJCheck::PaintCaption(QPainter& p, const TJCheckGeometry& g) const
+{
+    // On an opaque background.
     const QFontMetrics metrics(font());
-    const QSize textSize(metrics.horizontalAdvance(caption_), metrics.height());
-    const QRect textRect(g.captionOrigin, textSize);
-    p.fillRect(textRect, color_);
+    const QRect text(g.captionOrigin, QSize(metrics.horizontalAdvance(caption_), metrics.height()));
+    p.fillRect(text, color_);
     p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption_);
+    return text.size();
+}
 
-    // The state.
-    const int side = checkBoxWidth_ - 2 * checkBevelWidth_;
-    auto drawPicture = [&](const QImage& picture) {
-        if (stretchBitMaps_) {
-            if (!picture.isNull()) p.drawImage(g.picture, picture);
-        } else {
-            p.drawImage(g.picture.topLeft(),
-                        JCheckUnscaledPicture(picture, side, transparentColor_, color_));
-        }
-    };
-    if (state_ == cbChecked) {
-        if (checkType_ == ctBitMap) {
-            drawPicture(checkedBitMap_);
-        } else {
-            const TJCheckMark mark =
-                JCheckMarkLines(checkType_, height(), checkBoxWidth_, checkBevelWidth_);
-            if (mark.visible) {
-                for (const auto& line : mark.polylines)
-                    for (std::size_t i = 1; i < line.size(); ++i)
-                        DrawLineOpenEnd(p, line[i - 1], line[i], checkColor_, checkWidth_);
-            }
-        }
-    } else if (state_ == cbGrayed) {
-        DrawBox(p, g.shiftedBox, grayedColor_, pen, 1);
-    } else if (checkType_ == ctBitMap) {
-        drawPicture(unCheckedBitMap_);
+void TJCheck::PaintState(QPainter& p, const TJCheckGeometry& g, const QColor& outline) const
+{
+    switch (state_) {
+    case cbChecked:
+        if (checkType_ == ctBitMap)
+            PaintPicture(p, g, checkedBitMap_);
+        else
+            PaintMark(p);
+        break;
+    case cbGrayed: DrawBox(p, g.shiftedBox, grayedColor_, outline, 1); break;
+    case cbUnchecked:
+        if (checkType_ == ctBitMap) PaintPicture(p, g, unCheckedBitMap_);
+        break;
     }
+}
 
-    // The focus frame: wipe any earlier one, then draw it when focused.
-    const QRect frame = JCheckCaptionFrame(g.captionOrigin, textSize);
+void TJCheck::PaintPicture(QPainter& p, const TJCheckGeometry& g, const QImage& picture) const
+{
+    if (stretchBitMaps_) {
+        if (!picture.isNull()) p.drawImage(g.picture, picture);
+        return;
+    }
+    const int side = checkBoxWidth_ - 2 * checkBevelWidth_;
+    p.drawImage(g.picture.topLeft(),
+                JCheckUnscaledPicture(picture, side, transparentColor_, color_));
+}
+
+void TJCheck::PaintMark(QPainter& p) const
+{
+    const TJCheckMark mark =
+        JCheckMarkLines(checkType_, height(), checkBoxWidth_, checkBevelWidth_);
+    if (!mark.visible) return;
+    for (const auto& line : mark.polylines)
+        for (std::size_t i = 1; i < line.size(); ++i)
+            DrawLineOpenEnd(p, line[i - 1], line[i], checkColor_, checkWidth_);
+}
+
+void TJCheck::PaintFocusFrame(QPainter& p, const QRect& frame) const
+{
+    // Wipe any earlier frame, then draw it when focused.
     DrawOutline(p, frame, color_, 1);
     if (hasFocus_) DrawFocusFrame(p, frame, color_);
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
+
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
 enum TCheckType : std::uint8_t { ctBitMap, ctCheckMark, ctVCheckMark, ctCross, ctUserDraw };
 enum TPanelBevel : std::uint8_t { bvNone, bvLowered, bvRaised };
@@ -114,6 +116,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The paint steps, in the order they draw. PaintBox returns the colour the
+    // grayed square's outline takes after it.
+    QColor PaintBox(QPainter& p, const TJCheckGeometry& g) const;
+    QSize PaintCaption(QPainter& p, const TJCheckGeometry& g) const;
+    void PaintState(QPainter& p, const TJCheckGeometry& g, const QColor& outline) const;
+    void PaintPicture(QPainter& p, const TJCheckGeometry& g, const QImage& picture) const;
+    void PaintMark(QPainter& p) const;
+    void PaintFocusFrame(QPainter& p, const QRect& frame) const;
+
     void Press();
     bool InsideInclusive(QPoint p) const;
     void FitBoxToCheckedBitMap();

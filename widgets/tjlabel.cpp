@@ -16,7 +16,6 @@ void TJLabel::SetOnMoveFColor(const QColor& color) { onMoveFColor_ = color; }
 void TJLabel::SetOffMoveFColor(const QColor& color) { offMoveFColor_ = color; }
 void TJLabel::SetOnStyles(TFontStyles styles) { onStyles_ = styles; }
 void TJLabel::SetOnEnabled(bool enabled) { onEnabled_ = enabled; }
-void TJLabel::SetAutoSize(bool autoSize) { autoSize_ = autoSize; }
 
 QColor TJLabel::BackgroundColor() const { return palette().color(QPalette::Window); }
 
@@ -46,7 +45,7 @@ void TJLabel::ApplyLook(const QColor& background, const QColor& text, TFontStyle
     f.setUnderline(styles.Contains(fsUnderline));
     f.setStrikeOut(styles.Contains(fsStrikeOut));
     setFont(f);
-    if (autoSize_) adjustSize();
+    adjustSize();  // sized to the text in the new font style
 }
 
 bool TJLabel::FormIsActive() const { return window()->isActiveWindow(); }

@@ -22,7 +22,6 @@ public:
     constexpr void Include(TFontStyle s) { bits_ = static_cast<std::uint8_t>(bits_ | Bit(s)); }
     constexpr void Exclude(TFontStyle s) { bits_ = static_cast<std::uint8_t>(bits_ & ~Bit(s)); }
     constexpr bool Empty() const { return bits_ == 0; }
-    constexpr std::uint8_t Bits() const { return bits_; }
     constexpr bool operator==(const TFontStyles&) const = default;
 
 private:
@@ -49,10 +48,6 @@ public:
     void SetOnStyles(TFontStyles styles);
     bool OnEnabled() const { return onEnabled_; }
     void SetOnEnabled(bool enabled);
-
-    // Size to the text whenever a look changes the font (on by default).
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool autoSize);
 
     // The pointer has been seen inside and not yet seen leaving.
     bool PointerInside() const { return pointerInside_; }
@@ -83,6 +78,5 @@ private:
     TFontStyles onStyles_;
     bool onEnabled_ = false;
     bool pointerInside_ = false;
-    bool autoSize_ = true;
     bool leftPressed_ = false;
 };

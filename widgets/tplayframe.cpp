@@ -1,15 +1,10 @@
 #include "widgets/tplayframe.h"
 
+#include "widgets/assign.h"
+
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
-
-QRect FrameSourceRect(int frame, int frameWidth, int stripHeight)
-{
-    return QRect((frame - 1) * frameWidth, 0, frameWidth, stripHeight);
-}
-
-bool FrameInStrip(int frame, int nFrames) { return frame >= 1 && frame <= nFrames; }
 
 TPlayFrame::TPlayFrame(QWidget* parent) : QWidget(parent), strip_(60, 60, QImage::Format_RGB32)
 {
@@ -17,14 +12,14 @@ TPlayFrame::TPlayFrame(QWidget* parent) : QWidget(parent), strip_(60, 60, QImage
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     strip_.fill(Qt::white);
-    resize(FrameSize());
+    resize(Frames().FrameSize());
 }
 
 void TPlayFrame::SetImagenBMP(const QImage& picture)
 {
     if (&picture == &strip_) return;
     strip_ = picture;
-    frameWidth_ = strip_.width();
+    frameWidth_ = StripFrames::Cut(strip_.size(), 1).frameWidth;
     resize(strip_.size());
     SetNFrames(1);
     SetFrameActual(1);
@@ -33,18 +28,16 @@ void TPlayFrame::SetImagenBMP(const QImage& picture)
 void TPlayFrame::SetNFrames(std::uint16_t frames)
 {
     // Zero frames would divide by zero: refused, the old count stays.
-    if (frames == nFrames_ || frames == 0) return;
-    nFrames_ = frames;
-    frameWidth_ = strip_.width() / nFrames_;
-    resize(FrameSize());
+    if (frames == 0 || !Assign(nFrames_, frames)) return;
+    frameWidth_ = StripFrames::Cut(strip_.size(), nFrames_).frameWidth;
+    resize(Frames().FrameSize());
     updateGeometry();
     update();
 }
 
 void TPlayFrame::SetFrameActual(std::uint16_t frame)
 {
-    if (frame == frameActual_) return;
-    frameActual_ = frame;
+    if (!Assign(frameActual_, frame)) return;
     repaint();  // the new frame is drawn at once...
     update();   // ...and a repaint requested as well
 }
@@ -52,14 +45,13 @@ void TPlayFrame::SetFrameActual(std::uint16_t frame)
 void TPlayFrame::SetBlinkRate(std::uint16_t milliseconds)
 {
     // A zero interval would make the timer spin: refused.
-    if (milliseconds == blinkRate_ || milliseconds == 0) return;
-    blinkRate_ = milliseconds;
+    if (milliseconds == 0 || !Assign(blinkRate_, milliseconds)) return;
     if (blinkTimer_) blinkTimer_->start(blinkRate_);  // restarts the period now
 }
 
 void TPlayFrame::SetLedStatus(TLedStatus status)
 {
-    if (status == ledStatus_) return;
+    if (!Assign(ledStatus_, status)) return;
     if (blinkTimer_) {
         // The tick may be running inside this timer's own signal: stop it now,
         // free it once control is back in the event loop.
@@ -68,7 +60,6 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
         blinkTimer_->deleteLater();
         blinkTimer_ = nullptr;
     }
-    ledStatus_ = status;
     if (ledStatus_ == lsBlink) {
         blinkTimer_ = new QTimer(this);
         connect(blinkTimer_, &QTimer::timeout, this, &TPlayFrame::Tick);
@@ -79,11 +70,10 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
 
 void TPlayFrame::SetSentido(bool forwards)
 {
-    if (forwards == sentido_) return;
-    sentido_ = forwards;
-    update();
+    if (Assign(sentido_, forwards)) update();
 }
 
+// Only stores: the flag counts at the end of the run.
 void TPlayFrame::SetFrameStop(bool stop) { frameStop_ = stop; }
 
 void TPlayFrame::PlayForwardToEnd()
@@ -102,44 +92,34 @@ void TPlayFrame::PlayBackwardToStart()
 
 void TPlayFrame::Tick()
 {
-    // Signed arithmetic, so that a frame number outside the strip also comes
-    // back into it on the next step.
-    if (sentido_) {
-        const int next = frameActual_ + 1;
-        SetFrameActual(next <= nFrames_ ? static_cast<std::uint16_t>(next) : 1);
-        if (next > nFrames_ && frameStop_) {
-            SetFrameActual(nFrames_);
-            SetLedStatus(lsOff);
-            SetFrameStop(false);
-            emit OnStopped(this);
-        }
-    } else {
-        const int prev = frameActual_ - 1;
-        SetFrameActual(prev >= 1 ? static_cast<std::uint16_t>(prev) : nFrames_);
-        if (prev < 1 && frameStop_) {
-            SetFrameActual(1);
-            SetLedStatus(lsOff);
-            SetFrameStop(false);
-            emit OnStopped(this);
-        }
+    // One frame on in the run's direction. Past the end it wraps round to the
+    // other end; a run that stops there then shows its end frame. Signed
+    // arithmetic, so that a frame number outside the strip also comes back.
+    const int next = sentido_ ? frameActual_ + 1 : frameActual_ - 1;
+    const bool pastEnd = sentido_ ? next > nFrames_ : next < 1;
+    const std::uint16_t wrapped = sentido_ ? 1 : nFrames_;
+    const std::uint16_t end = sentido_ ? nFrames_ : 1;
+    SetFrameActual(pastEnd ? wrapped : static_cast<std::uint16_t>(next));
+    if (pastEnd && frameStop_) {
+        SetFrameActual(end);
+        SetLedStatus(lsOff);
+        SetFrameStop(false);
+        emit OnStopped(this);
     }
     // Whatever frame is current now (a handler may have changed it) is drawn.
     repaint();
 }
 
-QRect TPlayFrame::SourceRect() const
-{
-    return FrameSourceRect(frameActual_, frameWidth_, strip_.height());
-}
+QRect TPlayFrame::SourceRect() const { return Frames().SourceRect(frameActual_); }
 
-QRect TPlayFrame::DestRect() const { return QRect(QPoint(0, 0), FrameSize()); }
+QRect TPlayFrame::DestRect() const { return QRect(QPoint(0, 0), Frames().FrameSize()); }
 
-QSize TPlayFrame::sizeHint() const { return FrameSize(); }
+QSize TPlayFrame::sizeHint() const { return Frames().FrameSize(); }
 
 void TPlayFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (FrameInStrip(frameActual_, nFrames_))
+    if (Frames().Contains(frameActual_))
         painter.drawImage(DestRect(), strip_, SourceRect());
     else
         painter.fillRect(DestRect(), Qt::black);  // no such frame: shown black
@@ -149,5 +129,6 @@ void TPlayFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // Any other size springs back to exactly one frame.
-    if (event->size() != FrameSize()) resize(FrameSize());
+    const QSize frame = Frames().FrameSize();
+    if (event->size() != frame) resize(frame);
 }

@@ -12,10 +12,22 @@ class QTimer;
 
 enum TLedStatus : std::uint8_t { lsOff, lsOn, lsBlink };
 
-// Block of the strip holding frame `frame` (counted from 1).
-QRect FrameSourceRect(int frame, int frameWidth, int stripHeight);
-// Whether `frame` is one of the strip's frames (1 to nFrames).
-bool FrameInStrip(int frame, int nFrames);
+// How a strip of equal frames laid side by side is cut: frame k (counted
+// from 1) is the k-th block of frameWidth columns, as high as the strip.
+struct StripFrames {
+    int frameWidth = 0;
+    int height = 0;
+    int count = 1;
+
+    // `count` frames cut from `strip`; columns left over on the right are never shown.
+    static StripFrames Cut(QSize strip, int count)
+    {
+        return {strip.width() / count, strip.height(), count};
+    }
+    QSize FrameSize() const { return {frameWidth, height}; }
+    QRect SourceRect(int frame) const { return {(frame - 1) * frameWidth, 0, frameWidth, height}; }
+    bool Contains(int frame) const { return frame >= 1 && frame <= count; }
+};
 
 class TPlayFrame : public QWidget {
     Q_OBJECT
@@ -41,6 +53,9 @@ public:
     void SetFrameStop(bool stop);
 
     int FrameWidth() const { return frameWidth_; }
+    // The frames as the next paint cuts them: the frame width as last set, the
+    // strip's height as it is now (a strip loaded in place changes only that).
+    StripFrames Frames() const { return {frameWidth_, strip_.height(), nFrames_}; }
     // Where the current frame comes from and goes to, as the next paint uses them.
     QRect SourceRect() const;
     QRect DestRect() const;
@@ -62,8 +77,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QSize FrameSize() const { return {frameWidth_, strip_.height()}; }
-
     QImage strip_;
     QTimer* blinkTimer_ = nullptr;
     std::uint16_t nFrames_ = 1;

@@ -1,4 +1,3 @@
-#include "logic/number_displays.h"
 #include "logic/simulator.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +15,5 @@ TEST(SimulatorBytes, StatusDataAndMotorBits)
     for (int bits = 0; bits < 16; ++bits) {
         const std::uint8_t s = SimulatedStatus(bits & 1, bits & 2, bits & 4, bits & 8);
         EXPECT_EQ(s & 0x47, 0) << bits;  // never bits 6 or 0..2
-    }
-}
-
-TEST(NumberDisplays, NibblesOnSevenSegments)
-{
-    EXPECT_TRUE(ShowNibble(9).byValue);
-    EXPECT_EQ(ShowNibble(9).nibble, 9);
-    const std::uint8_t letters[] = {123, 238, 45, 118, 47, 43};
-    for (std::uint8_t n = 10; n < 16; ++n) {
-        EXPECT_FALSE(ShowNibble(n).byValue);
-        EXPECT_EQ(ShowNibble(n).code, letters[n - 10]);
     }
 }

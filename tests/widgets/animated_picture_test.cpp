@@ -2,6 +2,7 @@
 // looping, stretching and transparency, on a tiny GIF made here.
 #include "platform/animated_picture.h"
 
+#include "support/gif_file.h"
 #include "widget_test_support.h"
 
 #include <QFile>
@@ -16,75 +17,32 @@
 
 namespace {
 
-// A GIF89a of `frames` (palette indices, row by row), 4 colours, index 3
-// transparent, `delay` in hundredths of a second, no loop extension.
-// Its LZW data sends a clear code before every pixel, so no code table grows.
-QByteArray MakeGif(int w, int h, const std::vector<std::vector<std::uint8_t>>& frames, int delay)
-{
-    QByteArray gif("GIF89a");
-    auto word = [&gif](int v) {
-        gif.append(char(v & 0xFF));
-        gif.append(char((v >> 8) & 0xFF));
-    };
-    word(w);
-    word(h);
-    gif.append(char(0x91));  // global table of 4 colours
-    gif.append(char(0));
-    gif.append(char(0));
-    const std::uint8_t palette[12] = {0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 0};
-    gif.append(reinterpret_cast<const char*>(palette), 12);
-    for (const auto& pixels : frames) {
-        const char control[] = {0x21, char(0xF9), 4, 0x05, char(delay & 0xFF), char(delay >> 8),
-                                3,    0};
-        gif.append(control, sizeof control);
-        gif.append(char(0x2C));
-        word(0);
-        word(0);
-        word(w);
-        word(h);
-        gif.append(char(0));
-        gif.append(char(2));  // minimum code size
-        QByteArray data;
-        std::uint32_t acc = 0;
-        int bits = 0;
-        auto code = [&](std::uint32_t c) {
-            acc |= c << bits;
-            bits += 3;
-            while (bits >= 8) {
-                data.append(char(acc & 0xFF));
-                acc >>= 8;
-                bits -= 8;
-            }
-        };
-        for (std::uint8_t p : pixels) {
-            code(4);  // clear
-            code(p);
-        }
-        code(5);  // end of information
-        if (bits > 0) data.append(char(acc & 0xFF));
-        for (int i = 0; i < data.size(); i += 255) {
-            const QByteArray block = data.mid(i, 255);
-            gif.append(char(block.size()));
-            gif.append(block);
-        }
-        gif.append(char(0));
-    }
-    gif.append(char(0x3B));
-    return gif;
-}
-
 // A 4 x 4 GIF: frame 0 red with a transparent bottom-right pixel, frame 1 blue.
 class AnimatedPictureTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        std::vector<std::uint8_t> red(16, 1), blue(16, 2);
-        red[15] = 3;
+        // Palette black, red, blue, green; index 3 shows through. No loop
+        // extension: the picture loops by itself.
+        const auto frame = [](std::uint8_t index) {
+            return GifFrame{.width = 4,
+                            .height = 4,
+                            .delay = 1,
+                            .transparentIndex = 3,
+                            .pixels = std::vector<std::uint8_t>(16, index)};
+        };
+        GifFrame red = frame(1);
+        red.pixels[15] = 3;
+        GifLayout layout;
+        layout.screenWidth = layout.screenHeight = 4;
+        layout.colours = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0)};
+        layout.loop = false;
+        layout.frames = {red, frame(2)};
         path = dir.filePath("two.gif");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(MakeGif(4, 4, {red, blue}, 1));
+        f.write(GifFile(layout));
         f.close();
         parent.resize(20, 20);
         parent.setAutoFillBackground(true);

@@ -2,6 +2,7 @@
 // is painted.
 #include "widgets/tdigit.h"
 
+#include "logic/number_displays.h"
 #include "widget_test_support.h"
 
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -51,12 +54,6 @@ TEST(DigitShapes, NewDigitTopSegment)
 {
     EXPECT_EQ(DigitShapes(16, 32, 2, 1)[0],
               Poly({{3, 2}, {5, 0}, {10, 0}, {12, 2}, {10, 4}, {5, 4}}));
-}
-
-TEST(DigitPattern, DigitsZeroToNine)
-{
-    const int codes[10] = {125, 80, 55, 87, 90, 79, 111, 81, 127, 95};
-    for (int v = 0; v < 10; ++v) EXPECT_EQ(DigitPattern(v), codes[v]) << v;
 }
 
 TEST(TDigit, CreationValues)
@@ -122,7 +119,7 @@ TEST(TDigit, OverflowHandlerSettingValueKeepsItsOwn)
     });
     d.SetValue(42);
     EXPECT_EQ(d.Value(), 5);
-    EXPECT_EQ(d.ValueBinary(), DigitPattern(5));
+    EXPECT_EQ(d.ValueBinary(), 79);  // the pattern of 5
 }
 
 TEST(TDigit, ValueBinaryLeavesValue)
@@ -212,6 +209,45 @@ TEST_F(TDigitPaint, LitAndUnlitShapesFollowTheCode)
             EXPECT_EQ(img.pixelColor(kShapeInsides[bit]), want)
                 << "code " << code << " bit " << bit;
         }
+    }
+}
+
+// The lit shapes of a painted digit as a small picture: the top bar, then the
+// upper sides and middle bar, then the lower sides, bottom bar and point.
+std::string Drawing(const QImage& img, const QColor& lit)
+{
+    const auto on = [&](int shape, char mark) {
+        return img.pixelColor(kShapeInsides[shape]) == lit ? mark : ' ';
+    };
+    return std::string{' ',        on(0, '_'), ' ',        '\n',       on(3, '|'), on(1, '_'),
+                       on(4, '|'), '\n',       on(5, '|'), on(2, '_'), on(6, '|'), on(7, '.')};
+}
+
+struct Character {
+    std::uint8_t nibble;
+    const char* drawing;
+};
+
+// Each nibble shown as the number displays show it (0..9 through Value, the
+// letters through their code), drawn and read back from the pixels.
+TEST_F(TDigitPaint, EveryNibbleDrawsItsCharacter)
+{
+    const Character characters[] = {
+        {0, " _ \n| |\n|_| "},  {1, "   \n  |\n  | "},  {2, " _ \n _|\n|_  "},
+        {3, " _ \n _|\n _| "},  {4, "   \n|_|\n  | "},  {5, " _ \n|_ \n _| "},
+        {6, " _ \n|_ \n|_| "},  {7, " _ \n  |\n  | "},  {8, " _ \n|_|\n|_| "},
+        {9, " _ \n|_|\n _| "},  {10, " _ \n|_|\n| | "}, {11, "   \n|_ \n|_|."},
+        {12, " _ \n|  \n|_  "}, {13, "   \n _|\n|_| "}, {14, " _ \n|_ \n|_  "},
+        {15, " _ \n|_ \n|   "},
+    };
+    for (const Character& c : characters) {
+        digit.SetValue(10);  // shows 0, so that every nibble below takes effect
+        const NibbleOnDigit shown = ShowNibble(c.nibble);
+        if (shown.byValue)
+            digit.SetValue(shown.nibble);
+        else
+            digit.SetValueBinary(shown.code);
+        EXPECT_EQ(Drawing(Render(), lime), c.drawing) << "nibble " << int(c.nibble);
     }
 }
 

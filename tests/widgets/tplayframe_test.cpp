@@ -32,21 +32,38 @@ int ColumnOf(const QImage& img, int x, int y = 0)
 
 QImage Render(TPlayFrame& f) { return f.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-TEST(FrameSourceRect, SixteenFramesOfADigitStrip)
+struct CutCase {
+    const char* name;
+    QSize strip;
+    int count;
+    int frame;
+    QRect source;
+};
+
+// Frame k of a strip cut into equal frames, the last columns left over.
+TEST(StripFrames, FrameKIsTheKthBlockOfColumns)
 {
-    const QRect r = FrameSourceRect(16, 609 / 16, 53);
-    EXPECT_EQ(r.left(), 570);
-    EXPECT_EQ(r.right(), 607);  // column 608 never shown
-    EXPECT_EQ(r.height(), 53);
-    EXPECT_EQ(FrameSourceRect(1, 320, 200), QRect(0, 0, 320, 200));
+    const CutCase cases[] = {
+        {"FirstOfTheStairLift", {3200, 200}, 10, 1, {0, 0, 320, 200}},
+        {"LastOfTheStairLift", {3200, 200}, 10, 10, {2880, 0, 320, 200}},
+        {"DigitSixteenLeavesColumn608", {609, 53}, 16, 16, {570, 0, 38, 53}},
+        {"WholePictureAsOneFrame", {609, 53}, 1, 1, {0, 0, 609, 53}},
+    };
+    for (const CutCase& c : cases) {
+        const StripFrames frames = StripFrames::Cut(c.strip, c.count);
+        EXPECT_EQ(frames.FrameSize(), c.source.size()) << c.name;
+        EXPECT_EQ(frames.SourceRect(c.frame), c.source) << c.name;
+        EXPECT_LE(frames.SourceRect(c.count).right(), c.strip.width() - 1) << c.name;
+    }
 }
 
-TEST(FrameInStrip, OnlyOneToNFrames)
+TEST(StripFrames, OnlyOneToCountAreInTheStrip)
 {
-    EXPECT_FALSE(FrameInStrip(0, 10));
-    EXPECT_TRUE(FrameInStrip(1, 10));
-    EXPECT_TRUE(FrameInStrip(10, 10));
-    EXPECT_FALSE(FrameInStrip(11, 10));
+    const StripFrames frames = StripFrames::Cut({3200, 200}, 10);
+    EXPECT_FALSE(frames.Contains(0));
+    EXPECT_TRUE(frames.Contains(1));
+    EXPECT_TRUE(frames.Contains(10));
+    EXPECT_FALSE(frames.Contains(11));
 }
 
 TEST(TPlayFrame, CreationValues)

@@ -1,6 +1,7 @@
 // The block diagram of the controller board, 200 x 166: the PC's 25-pin plug,
 // the controller fed with +9 V and +12 V, the device's 15-pin plug, and below
 // it the end switches, the pushbuttons and the motor.
+#include "colours.h"
 #include "draw_util.h"
 #include "pictures.h"
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-const QColor kPaper(246, 246, 240);
-const QColor kInk(30, 30, 40);
 const QColor kCable(70, 70, 80);
 
 // A D-sub plug seen from the front, `rows` of pin dots inside the D.

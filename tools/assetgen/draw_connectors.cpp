@@ -2,6 +2,7 @@
 // connector with everything wired to it, and the PC's 25-pin parallel
 // connector with the register bits on its pins. Lamp rows and labels of the
 // window lie over fixed places of these pictures; the layouts leave them room.
+#include "colours.h"
 #include "draw_parts.h"
 #include "draw_util.h"
 #include "pictures.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-const QColor kPaper(246, 246, 240);
 const QColor kFrame(150, 150, 150);
-const QColor kInk(30, 30, 40);
 const QColor kDataWire(30, 80, 200);
 const QColor kStatusWire(200, 100, 0);
 const QColor kControlWire(130, 60, 190);

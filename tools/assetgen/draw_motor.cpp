@@ -1,5 +1,6 @@
 // The motor animation: a rotor arrow amid four coils numbered 1 to 4 (top,
 // right, bottom, left); the coil or the pair of coils the arrow points at is red.
+#include "colours.h"
 #include "draw_util.h"
 #include "pictures.h"
 
@@ -7,15 +8,6 @@
 #include <QtMath>
 
 namespace {
-
-// These are the colours main.cpp keeps exactly in the GIF palettes.
-const QColor kOutline(0, 0, 0);
-const QColor kLitCoil(230, 0, 0);
-const QColor kCopper(184, 115, 51);
-const QColor kIron(160, 160, 168);
-const QColor kShadow(90, 90, 100);
-const QColor kArrow(30, 60, 160);
-const QColor kHousing(220, 220, 226);
 
 constexpr QPointF kCentre(48.5, 48.5);
 
@@ -33,13 +25,13 @@ void DrawCoil(QPainter& p, int coil, bool lit)
     p.translate(kCentre);
     p.rotate(90.0 * coil);
     // Pole piece from the housing towards the rotor.
-    p.setPen(QPen(kOutline, 1.2));
-    p.setBrush(kIron);
+    p.setPen(QPen(kMotorOutline, 1.2));
+    p.setBrush(kMotorIron);
     p.drawPolygon(QPolygonF({{-5, -44}, {5, -44}, {5, -22}, {10, -18}, {-10, -18}, {-5, -22}}));
     // Winding around it.
-    p.setBrush(lit ? kLitCoil : kCopper);
+    p.setBrush(lit ? kMotorLitCoil : kMotorCopper);
     p.drawRoundedRect(QRectF(-12, -38, 24, 15), 3, 3);
-    p.setPen(QPen(lit ? QColor(120, 0, 0) : kShadow, 1.0));
+    p.setPen(QPen(lit ? QColor(120, 0, 0) : kMotorShadow, 1.0));
     for (int i = -8; i <= 8; i += 4) p.drawLine(QPointF(i, -37), QPointF(i, -24));
     p.restore();
 
@@ -47,7 +39,7 @@ void DrawCoil(QPainter& p, int coil, bool lit)
     const double angle = qDegreesToRadians(90.0 * coil);
     const QPointF at = kCentre + QPointF(std::sin(angle), -std::cos(angle)) * 30.5 +
                        QPointF(std::cos(angle), std::sin(angle)) * 17.0;
-    p.setPen(kOutline);
+    p.setPen(kMotorOutline);
     p.setFont(SansFont(12, true));
     CentredText(p, at, QString::number(coil + 1));
 }
@@ -56,12 +48,12 @@ void DrawRotor(QPainter& p, int arrowEighths)
 {
     p.save();
     p.translate(kCentre);
-    p.setPen(QPen(kOutline, 1.2));
-    p.setBrush(kIron);
+    p.setPen(QPen(kMotorOutline, 1.2));
+    p.setBrush(kMotorIron);
     p.drawEllipse(QPointF(0, 0), 11.0, 11.0);
     p.rotate(45.0 * arrowEighths);
-    p.setPen(QPen(kOutline, 1.0));
-    p.setBrush(kArrow);
+    p.setPen(QPen(kMotorOutline, 1.0));
+    p.setBrush(kMotorArrow);
     p.drawPolygon(QPolygonF({{0, -24}, {8, -12}, {3, -12}, {3, 8}, {-3, 8}, {-3, -12}, {-8, -12}}));
     p.restore();
 }
@@ -72,10 +64,10 @@ QImage MotorFrame(int arrowEighths)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kOutline, 1.5));
-    p.setBrush(kHousing);
+    p.setPen(QPen(kMotorOutline, 1.5));
+    p.setBrush(kMotorHousing);
     p.drawEllipse(kCentre, 46.5, 46.5);
-    p.setPen(QPen(kShadow, 1.0));
+    p.setPen(QPen(kMotorShadow, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(kCentre, 42.5, 42.5);
     for (int coil = 0; coil < 4; ++coil) DrawCoil(p, coil, CoilLit(coil, arrowEighths));

@@ -1,13 +1,12 @@
 #include "draw_parts.h"
 
+#include "colours.h"
 #include "draw_util.h"
 
 #include <QFontMetricsF>
 #include <QPainterPath>
 
 namespace {
-
-const QColor kInk(30, 30, 40);
 
 QPainterPath RoundedTrapezoid(double cx, double top, double bottom, double topHalf,
                               double bottomHalf, double radius)
@@ -98,7 +97,7 @@ void Wire(QPainter& p, const QPolygonF& points, const QColor& colour)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(246, 246, 240), 4.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(kPaper, 4.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     // The pale edge stops short of the ends so it does not cut what a wire joins.
     if (points.size() >= 2) p.drawPolyline(points);
     p.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

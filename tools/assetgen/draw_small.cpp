@@ -1,6 +1,8 @@
 // The small pictures: lamps, hexadecimal digits, pushbutton panels, the grey
 // strip, the information glyph and the spin arrows.
+#include "colours.h"
 #include "draw_util.h"
+#include "logic/seven_segments.h"
 #include "pictures.h"
 
 #include <QPainterPath>
@@ -10,7 +12,6 @@
 
 namespace {
 
-const QColor kSilver(192, 192, 192);
 const QColor kLavender(230, 230, 250);
 
 // A round lamp in a dark bezel; `glass` colours: highlight, body, edge.
@@ -41,7 +42,7 @@ void Gleam(QPainter& p, QPointF c, double r, const QColor& colour)
 
 QImage DrawLamp(bool lit)
 {
-    QImage image = NewCanvas(16, 16, kSilver);
+    QImage image = NewCanvas(16, 16, kButtonFace);
     QPainter p(&image);
     const QPointF c(8.0, 8.0);
     if (lit) {
@@ -97,33 +98,12 @@ QPolygonF Segment(QPointF a, QPointF b, double w)
                       {a.x() - h, a.y() + h}});
 }
 
-// Lit segments of 0..9, A, b, C, d, E, F as segment codes (bit 0 top .. bit 6 lower right).
-constexpr std::array<std::uint8_t, 16> kHexSegments = {
-    0b1111101,  // 0: top, bottom, both sides
-    0b1010000,  // 1: right side
-    0b0110111,  // 2
-    0b1010111,  // 3
-    0b1011010,  // 4
-    0b1001111,  // 5
-    0b1101111,  // 6
-    0b1010001,  // 7
-    0b1111111,  // 8
-    0b1011111,  // 9
-    0b1111011,  // A
-    0b1101110,  // b
-    0b0101101,  // C
-    0b1110110,  // d
-    0b0101111,  // E
-    0b0101011,  // F
-};
-
 }  // namespace
 
 QImage DrawHexDigits()
 {
     constexpr int kFrameWidth = 38;
-    const QColor lit(255, 0, 0), unlit(94, 0, 0);
-    QImage image = NewCanvas(609, 53, Qt::black);
+    QImage image = NewCanvas(609, 53, kDigitBackground);
     QPainter p(&image);
     p.setPen(Qt::NoPen);
     for (int value = 0; value < 16; ++value) {
@@ -136,8 +116,9 @@ QImage DrawHexDigits()
             Segment({x1, y0 + gap}, {x1, ym - gap}, w), Segment({x0, ym + gap}, {x0, y1 - gap}, w),
             Segment({x1, ym + gap}, {x1, y1 - gap}, w),
         };
+        // The seven segments only: the strip's figures have no point.
         for (int s = 0; s < 7; ++s) {
-            p.setBrush((kHexSegments[std::size_t(value)] >> s) & 1 ? lit : unlit);
+            p.setBrush((kHexCharacterCodes[std::size_t(value)] >> s) & 1 ? kDigitLit : kDigitUnlit);
             p.drawPolygon(segments[std::size_t(s)]);
         }
     }
@@ -146,7 +127,7 @@ QImage DrawHexDigits()
 
 QImage DrawPanel(PanelLamp litLamp)
 {
-    QImage image = NewCanvas(62, 48, kSilver);
+    QImage image = NewCanvas(62, 48, kButtonFace);
     QPainter p(&image);
     // Raised panel edge.
     p.setPen(QColor(255, 255, 255));
@@ -194,7 +175,7 @@ QImage DrawGreyStrip()
 
 QImage DrawInfoGlyph()
 {
-    QImage image = NewCanvas(32, 16, kSilver);
+    QImage image = NewCanvas(32, 16, kButtonFace);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QFont font = SansFont(12, true);
@@ -219,7 +200,7 @@ QImage DrawInfoGlyph()
 
 QImage DrawSpinArrow(bool up)
 {
-    QImage image = NewCanvas(9, 6, kSilver);
+    QImage image = NewCanvas(9, 6, kButtonFace);
     // A solid black triangle, 7 px wide at its base, one row per step.
     for (int row = 0; row < 4; ++row) {
         const int y = up ? 1 + row : 4 - row;

@@ -2,6 +2,7 @@
 // strips into a devices folder.
 //   assetgen <assets-dir> <devices-dir>
 #include "bmp_writer.h"
+#include "colours.h"
 #include "gif_writer.h"
 #include "pictures.h"
 
@@ -24,16 +25,13 @@ struct Picture {
     QList<QRgb> keep;  // colours the palette must hold exactly
 };
 
-const QList<QRgb> kDigitColours{qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(94, 0, 0)};
-const QList<QRgb> kBackgroundSilver{qRgb(192, 192, 192)};
-
 QList<Picture> Pictures()
 {
     return {
         {"lamp_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(true); },
-         kBackgroundSilver},
+         kKeepButtonFace},
         {"lamp_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(false); },
-         kBackgroundSilver},
+         kKeepButtonFace},
         {"activar_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawActivarLamp(true); }, {}},
         {"activar_off.bmp",
          Folder::Assets,
@@ -41,18 +39,18 @@ QList<Picture> Pictures()
          [] { return DrawActivarLamp(false); },
          {}},
         {"stair_strip.bmp", Folder::Assets, Format::Bmp8, DrawStairLiftStrip, {}},
-        {"hex_digits.bmp", Folder::Assets, Format::Bmp4, DrawHexDigits, kDigitColours},
+        {"hex_digits.bmp", Folder::Assets, Format::Bmp4, DrawHexDigits, kKeepDigitColours},
         {"panel_off.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::None); },
-         kBackgroundSilver},
+         kKeepButtonFace},
         {"panel_p1.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P1); },
-         kBackgroundSilver},
+         kKeepButtonFace},
         {"panel_p2.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::P2); },
-         kBackgroundSilver},
+         kKeepButtonFace},
         {"grey_strip.bmp", Folder::Assets, Format::Bmp8, DrawGreyStrip, {}},
         {"board_wiring.bmp", Folder::Assets, Format::Bmp8, DrawBoardWiring, {}},
         {"pc_connector.bmp", Folder::Assets, Format::Bmp8, DrawPcConnector, {}},
         {"block_diagram.bmp", Folder::Assets, Format::Bmp8, DrawBlockDiagram, {}},
-        {"info_glyph.bmp", Folder::Assets, Format::Bmp4, DrawInfoGlyph, kBackgroundSilver},
+        {"info_glyph.bmp", Folder::Assets, Format::Bmp4, DrawInfoGlyph, kKeepButtonFace},
         {"spin_up.bmp", Folder::Assets, Format::Bmp24, [] { return DrawSpinArrow(true); }, {}},
         {"spin_down.bmp", Folder::Assets, Format::Bmp24, [] { return DrawSpinArrow(false); }, {}},
         {"app_icon.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(64); }, {}},
@@ -74,11 +72,6 @@ bool Write(const Picture& picture, const QString& path)
     }
     return false;
 }
-
-// The motor drawing's fixed colours: housing, coils, the lit coil, rotor, text.
-const QList<QRgb> kMotorColours{qRgb(0, 0, 0),       qRgb(230, 0, 0),   qRgb(184, 115, 51),
-                                qRgb(160, 160, 168), qRgb(90, 90, 100), qRgb(30, 60, 160),
-                                qRgb(220, 220, 226)};
 
 }  // namespace
 
@@ -111,10 +104,10 @@ int main(int argc, char** argv)
     }
     // Motor animations: 8 and 7 frames of half a second, 8 and 16 colours.
     report(WriteAnimatedGif(assets.filePath("motor_cw.gif"), DrawMotorFrames(true), 3, 50,
-                            kMotorColours),
+                            kKeepMotorColours),
            assets.filePath("motor_cw.gif"));
     report(WriteAnimatedGif(assets.filePath("motor_ccw.gif"), DrawMotorFrames(false), 4, 50,
-                            kMotorColours),
+                            kKeepMotorColours),
            assets.filePath("motor_ccw.gif"));
     return failures == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "gif_writer.h"
+#include "gif_file.h"
 
 namespace {
 
@@ -36,20 +36,24 @@ private:
     int used_ = 0;
 };
 
-// Image data of count pixels of one index: literals only, a clear code before
-// the table would need a wider code.
-QByteArray Encode(int codeSize, long count, int index)
+// Image data of the first `count` pixels of a frame, in sub-blocks: literals
+// only, a clear code before the table would need a wider code.
+QByteArray Encode(const GifFrame& frame, long count, int number)
 {
     // A nonsense code size still gets data, written as if it were 2.
-    const int size = (codeSize >= 2 && codeSize <= 8) ? codeSize : 2;
+    const int size = (frame.lzwCodeSize >= 2 && frame.lzwCodeSize <= 8) ? frame.lzwCodeSize : 2;
     const unsigned clear = 1u << size;
     const int width = size + 1;
     const long run = (1L << size) - 2;  // literals between clear codes
+    const auto index = [&](long i) -> unsigned {
+        if (frame.pixels.empty()) return static_cast<unsigned>(number % 4);
+        return i < static_cast<long>(frame.pixels.size()) ? frame.pixels[std::size_t(i)] : 0;
+    };
     BitWriter bits;
     for (long done = 0; done < count; done += run) {
         bits.Put(clear, width);
         for (long i = done; i < count && i < done + run; ++i)
-            bits.Put(static_cast<unsigned>(index) & (clear - 1), width);
+            bits.Put(index(i) & (clear - 1), width);
     }
     bits.Put(clear + 1, width);  // end of information
     const QByteArray data = bits.Finish();
@@ -65,7 +69,7 @@ QByteArray Encode(int codeSize, long count, int index)
 
 }  // namespace
 
-QByteArray WriteGif(const GifLayout& layout)
+QByteArray GifFile(const GifLayout& layout)
 {
     QByteArray out("GIF89a");
     Put16(out, layout.screenWidth);
@@ -79,9 +83,12 @@ QByteArray WriteGif(const GifLayout& layout)
         const int written =
             layout.paletteEntriesWritten < 0 ? declared : layout.paletteEntriesWritten;
         for (int i = 0; i < written; ++i) {
-            out.append(static_cast<char>(i * 85));
-            out.append(static_cast<char>(255 - i * 60));
-            out.append(static_cast<char>(i * 40));
+            const QRgb c = i < static_cast<int>(layout.colours.size())
+                               ? layout.colours[std::size_t(i)]
+                               : qRgb(0, 0, 0);
+            out.append(static_cast<char>(qRed(c)));
+            out.append(static_cast<char>(qGreen(c)));
+            out.append(static_cast<char>(qBlue(c)));
         }
     }
     if (layout.loop) {
@@ -91,9 +98,11 @@ QByteArray WriteGif(const GifLayout& layout)
     }
     int number = 0;
     for (const GifFrame& frame : layout.frames) {
-        out.append("\x21\xF9\x04\x00", 4);  // graphic control: no transparency
+        const bool transparent = frame.transparentIndex >= 0;
+        out.append("\x21\xF9\x04", 3);  // graphic control block
+        out.append(static_cast<char>(transparent ? 0x01 : 0x00));
         Put16(out, frame.delay);
-        out.append('\0');
+        out.append(static_cast<char>(transparent ? frame.transparentIndex : 0));
         out.append('\0');
         out.append(',');
         Put16(out, frame.left);
@@ -103,8 +112,7 @@ QByteArray WriteGif(const GifLayout& layout)
         out.append('\0');  // no local palette, not interlaced
         out.append(static_cast<char>(frame.lzwCodeSize));
         const long pixels = long{frame.width} * frame.height;
-        out.append(Encode(frame.lzwCodeSize, frame.pixelsEncoded < 0 ? pixels : frame.pixelsEncoded,
-                          number++ % 4));
+        out.append(Encode(frame, frame.pixelsEncoded < 0 ? pixels : frame.pixelsEncoded, number++));
     }
     out.append(';');
     return out;

@@ -2,8 +2,10 @@
 // bad code sizes, short palettes, frames off the screen. The picture must
 // load, animate, stop and paint each without crashing, hanging or restarting
 // itself for ever, and loading one again and again must not grow memory.
-#include "gif_writer.h"
+// The window's GIFs are compiled in, so like picture_fuzzer this probes Qt's
+// decoder rather than input the program takes from outside.
 #include "platform/animated_picture.h"
+#include "support/gif_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,12 +44,12 @@ QByteArray Gif(const std::function<void(GifLayout&)>& change)
 {
     GifLayout layout;
     change(layout);
-    return WriteGif(layout);
+    return GifFile(layout);
 }
 
 std::vector<HostileGif> Cases()
 {
-    const QByteArray valid = WriteGif(GifLayout{});
+    const QByteArray valid = GifFile(GifLayout{});
     std::vector<HostileGif> cases{{"Valid", valid, Shows::Picture}};
     // Cut inside the signature, the screen descriptor, the palette, the loop
     // extension, the frame's control block and descriptor, its image data,
@@ -97,7 +99,7 @@ std::vector<HostileGif> Cases()
                      }),
                      Shows::Either});
     cases.push_back({"ManyFramesWithoutDelay", Gif([](GifLayout& s) {
-                         s.frames.assign(300, GifFrame{0, 0, 1, 1, 2, 0, -1});
+                         s.frames.assign(300, GifFrame{.width = 1, .height = 1, .delay = 0});
                      }),
                      Shows::Either});
     return cases;
