@@ -1,5 +1,6 @@
 # Install rules and the Debian package (cpack -G DEB). packaging/build-deb.sh
-# configures a build for it: prefix /usr, the help file at its installed path.
+# configures a build for it: prefix /usr, the help file at its installed path,
+# Debian's build flags.
 #
 # Installed layout (prefix /usr):
 #   lib/velanto/velanto                    the program, with the device strips beside it
@@ -8,12 +9,24 @@
 #                                          folder through /proc/self/exe, so the link works
 #   share/velanto/VELANTO.HLP              the help file, at the path compiled in
 #   share/applications/velanto.desktop     the menu entry
-#   share/icons/hicolor/{64x64,256x256}/apps/velanto.png
+#   share/metainfo/velanto.metainfo.xml    its software-centre entry
+#   share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/velanto.png
+#   share/icons/hicolor/scalable/apps/velanto.svg
+#   share/man/man1/velanto.1.gz            the manual page
+#   share/doc/velanto/{copyright,changelog.gz}
 #   lib/modules-load.d/velanto.conf        loads parport_pc and ppdev at boot
 
 set(VELANTO_PROGRAM_DIR lib/velanto)
 
 install(TARGETS velanto RUNTIME DESTINATION ${VELANTO_PROGRAM_DIR})
+# When cpack strips, the compiler's .comment section goes too, as dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(
+      COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VELANTO_PROGRAM_DIR}/velanto\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 # The strips the program loads from its own folder, as devices/ lists them.
 get_directory_property(_velanto_strips DIRECTORY devices DEFINITION VELANTO_DEVICE_STRIPS)
@@ -41,9 +54,44 @@ endif()
 install(FILES help/VELANTO.HLP DESTINATION ${_velanto_help_dest} RENAME ${_velanto_help_name})
 
 install(FILES packaging/velanto.desktop DESTINATION share/applications)
-install(FILES assets/app_icon.png DESTINATION share/icons/hicolor/64x64/apps RENAME velanto.png)
-install(FILES assets/app_icon_256.png DESTINATION share/icons/hicolor/256x256/apps RENAME velanto.png)
+install(FILES packaging/velanto.metainfo.xml DESTINATION share/metainfo)
+foreach(_size 32 48 64 128 256)
+  if(_size EQUAL 64)
+    set(_icon assets/app_icon.png)  # the window's own icon
+  else()
+    set(_icon assets/app_icon_${_size}.png)
+  endif()
+  install(FILES ${_icon} DESTINATION share/icons/hicolor/${_size}x${_size}/apps RENAME velanto.png)
+endforeach()
+install(FILES assets/app_icon.svg DESTINATION share/icons/hicolor/scalable/apps RENAME velanto.svg)
 install(FILES packaging/velanto-modules.conf DESTINATION lib/modules-load.d RENAME velanto.conf)
+
+# The manual page and the changelog go compressed, without name or time in the
+# gzip header, so the same sources make the same files.
+set(_velanto_gzipped)
+foreach(_doc velanto.1 changelog)
+  set(_plain ${CMAKE_BINARY_DIR}/packaging/${_doc})
+  add_custom_command(
+    OUTPUT ${_plain}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${_doc} ${_plain}
+    COMMAND gzip -9nf ${_plain}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${_doc}
+    COMMENT "Compressing ${_doc}"
+    VERBATIM)
+  list(APPEND _velanto_gzipped ${_plain}.gz)
+endforeach()
+add_custom_target(velanto_packaged_docs ALL DEPENDS ${_velanto_gzipped})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/velanto.1.gz DESTINATION share/man/man1)
+install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION share/doc/velanto)
+
+# The changelog's newest entry names the version being packaged.
+set(_velanto_changelog ${CMAKE_CURRENT_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_velanto_changelog})
+file(STRINGS ${_velanto_changelog} _velanto_changelog_head LIMIT_COUNT 1)
+if(NOT _velanto_changelog_head MATCHES "^velanto \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog needs an entry for version ${PROJECT_VERSION} on top.")
+endif()
 
 # The package.
 set(CPACK_GENERATOR DEB)
@@ -52,18 +100,22 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Velanto")
 set(CPACK_PACKAGE_CONTACT "Velanto <velanto@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "controladora de motor cc en el puerto paralelo, con simulador")
+    "DC motor controller board on the parallel port, with a simulator")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Programa de prácticas de tecnología: maneja una placa controladora de un motor de
-corriente continua (ascensor, puerta o barrera) conectada al puerto paralelo del PC,
-y la simula en pantalla para quien no tiene la placa. Sin placa usa una placa virtual.")
+    "Teaching program for school technology practicals: it drives a DC motor
+controller board (a stair lift, a door or a barrier between two end switches,
+two pushbuttons with lamps) on the PC's parallel port through ppdev, and
+simulates that board on screen. Without a port it uses a virtual board.
+The texts of the program are in Spanish.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins (>= 6.4), fonts-liberation, fonts-liberation2")
+# The libraries, and with libqt6gui6 Qt's X11 platform and GIF plugins, come
+# from dpkg-shlibdeps; the fonts the window asks for by name it cannot see.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # Read by CPackChecks.cmake when cpack runs (only CPACK_ variables reach it).
 set(CPACK_VELANTO_HELP_FILE "${VELANTO_HELP_FILE}")

@@ -199,14 +199,31 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MotorAnimations,
                                                                        : "Anticlockwise");
                          });
 
-TEST(AppIcon, ReadableAtBothSizes)
+// The window's icon is compiled in; the menu's sizes are installed from the
+// source tree into the icon theme's folder named for their size.
+TEST(AppIcon, EverySizeIsThatSizeWithTransparentCorners)
 {
-    for (const auto& [name, size] :
-         {std::pair{"app_icon.png", 64}, std::pair{"app_icon_256.png", 256}}) {
-        const QImage icon(QString(":/assets/") + name);
-        ASSERT_FALSE(icon.isNull()) << name;
-        EXPECT_EQ(icon.size(), QSize(size, size));
-        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << name;
+    const QString sourceAssets = QStringLiteral(VELANTO_SOURCE_DIR "/assets/");
+    const struct {
+        QString path;
+        int size;
+    } icons[] = {
+        {":/assets/app_icon.png", 64},
+        {":/assets/app_icon_256.png", 256},
+        {sourceAssets + "app_icon_32.png", 32},
+        {sourceAssets + "app_icon_48.png", 48},
+        {sourceAssets + "app_icon.png", 64},
+        {sourceAssets + "app_icon_128.png", 128},
+        {sourceAssets + "app_icon_256.png", 256},
+    };
+    for (const auto& [path, size] : icons) {
+        const QImage icon(path);
+        ASSERT_FALSE(icon.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.size(), QSize(size, size)) << path.toStdString();
+        EXPECT_TRUE(icon.hasAlphaChannel()) << path.toStdString();
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(size - 1, 0), QPoint(0, size - 1), QPoint(size - 1, size - 1)})
+            EXPECT_EQ(qAlpha(icon.pixel(corner)), 0) << path.toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -54,6 +55,9 @@ QList<Picture> Pictures()
         {"spin_up.bmp", Folder::Assets, Format::Bmp24, [] { return DrawSpinArrow(true); }, {}},
         {"spin_down.bmp", Folder::Assets, Format::Bmp24, [] { return DrawSpinArrow(false); }, {}},
         {"app_icon.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(64); }, {}},
+        {"app_icon_32.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(32); }, {}},
+        {"app_icon_48.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(48); }, {}},
+        {"app_icon_128.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(128); }, {}},
         {"app_icon_256.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(256); }, {}},
         {"escalBMP.bmp", Folder::Devices, Format::Bmp8, DrawStairLiftStrip, {}},
         {"puerta2.bmp", Folder::Devices, Format::Bmp8, DrawDoorStrip, {}},
@@ -109,5 +113,8 @@ int main(int argc, char** argv)
     report(WriteAnimatedGif(assets.filePath("motor_ccw.gif"), DrawMotorFrames(false), 4, 50,
                             kKeepMotorColours),
            assets.filePath("motor_ccw.gif"));
+    const QString svgPath = assets.filePath("app_icon.svg");
+    QFile svg(svgPath);
+    report(svg.open(QIODevice::WriteOnly) && svg.write(AppIconSvg()) >= 0 && svg.flush(), svgPath);
     return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // picture at its final size, in true colour; main.cpp reduces and writes it.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 
@@ -30,5 +31,6 @@ QImage DrawStairLiftStrip();  // 10 frames
 QImage DrawDoorStrip();       // 10 frames
 QImage DrawBarrierStrip();    // 8 frames
 
-// draw_icon.cpp
+// draw_icon.cpp: one drawing, as a picture and as SVG
 QImage DrawAppIcon(int size);  // size x size, transparent corners
+QByteArray AppIconSvg();       // 64 x 64 units, scalable
