@@ -2,6 +2,7 @@
 // tick, the simulator passes and the number displays.
 #include "app/form1.h"
 
+#include "app/accessible_names.h"
 #include "app/help_file.h"
 #include "app/messages.h"
 #include "logic/controller_state.h"
@@ -14,6 +15,7 @@
 #include "platform/spin_button.h"
 #include "platform/strip_loader.h"
 #include "port/port.h"
+#include "widgets/accessible_widgets.h"
 #include "widgets/tdigit.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tjlabel.h"
@@ -26,6 +28,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,9 +63,11 @@ void ShowOnDigit(TDigit* digit, std::uint8_t nibble)
 TForm1::TForm1(QWidget* parent, const QString& stripFolder)
     : QWidget(parent), stripFolder_(stripFolder)
 {
+    InstallWidgetAccessibility();  // before any of our controls is asked for
     CreateControls();
     resize(705, 508);  // the client area of a 713 x 535 window
     WireHandlers();
+    ApplyAccessibleNames(*this);
 }
 
 TForm1::~TForm1() = default;
@@ -98,6 +103,9 @@ void TForm1::WireHandlers()
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit2); });
     connect(SpinButton1, &SpinButton::OnUpClick, this, &TForm1::SpinButton1UpClick);
     connect(SpinButton1, &SpinButton::OnDownClick, this, &TForm1::SpinButton1DownClick);
+    // F1 opens the help, as " Información " does; no control of the window uses it.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { JLabel4Click(JLabel4); });
 }
 
 void TForm1::changeEvent(QEvent* event)

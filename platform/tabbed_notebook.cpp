@@ -1,5 +1,7 @@
 #include "platform/tabbed_notebook.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyleOptionTabWidgetFrame>
@@ -7,7 +9,20 @@
 
 namespace {
 constexpr int kTabHeight = 24;  // tab row above the page frame
+
+// +1 for the next page, -1 for the previous one, 0 for a key that changes no page.
+int PageStep(const QKeyEvent& event)
+{
+    if (!(event.modifiers() & Qt::ControlModifier)) return 0;
+    switch (event.key()) {
+    case Qt::Key_Tab: return (event.modifiers() & Qt::ShiftModifier) ? -1 : 1;
+    case Qt::Key_Backtab: return -1;
+    case Qt::Key_PageDown: return 1;
+    case Qt::Key_PageUp: return -1;
+    default: return 0;
+    }
 }
+}  // namespace
 
 TabbedNotebook::TabbedNotebook(QWidget* parent)
     : QWidget(parent), tabs_(new QTabBar(this)), pages_(new QStackedWidget(this))
@@ -29,6 +44,27 @@ QWidget* TabbedNotebook::AddPage(const QString& title, const QString& objectName
 QWidget* TabbedNotebook::Page(int index) const { return pages_->widget(index); }
 int TabbedNotebook::PageIndex() const { return tabs_->currentIndex(); }
 void TabbedNotebook::SetPageIndex(int index) { tabs_->setCurrentIndex(index); }
+
+void TabbedNotebook::keyPressEvent(QKeyEvent* event)
+{
+    const int step = PageStep(*event);
+    const int count = tabs_->count();
+    if (step == 0 || count < 2) {
+        event->ignore();
+        return;
+    }
+    // The next enabled page, round the ends.
+    int page = tabs_->currentIndex();
+    for (int pass = 0; pass < count; ++pass) {
+        page = (page + step + count) % count;
+        if (tabs_->isTabEnabled(page)) {
+            tabs_->setCurrentIndex(page);
+            break;
+        }
+    }
+    if (!QApplication::focusWidget()) tabs_->setFocus();
+    event->accept();
+}
 
 void TabbedNotebook::resizeEvent(QResizeEvent*)
 {

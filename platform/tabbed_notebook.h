@@ -20,6 +20,9 @@ public:
     QTabBar* Tabs() const { return tabs_; }
 
 protected:
+    // Ctrl+Tab and Ctrl+PgDn show the next page, Ctrl+Shift+Tab and Ctrl+PgUp
+    // the previous one, round the ends, as a QTabWidget does.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "widgets/tdigit.h"
 
 #include "logic/seven_segments.h"
+#include "widgets/accessible_widgets.h"
 #include "widgets/assign.h"
 
 #include <QPaintEvent>
@@ -93,13 +94,16 @@ void TDigit::SetValue(int value)
     // Looked up after the event, so a handler's own Value wins.
     valueBinary_ = kHexCharacterCodes[static_cast<std::size_t>(value_)];
     repaint();
+    AnnounceValue(this);
 }
 
 // The code and the segment colours draw the digit at once (repaint), as it
 // stands on its parent, instead of requesting a later paint.
 void TDigit::SetValueBinary(std::uint8_t code)
 {
-    if (Assign(valueBinary_, code)) repaint();
+    if (!Assign(valueBinary_, code)) return;
+    repaint();
+    AnnounceValue(this);
 }
 
 void TDigit::SetColorOn(const QColor& color)

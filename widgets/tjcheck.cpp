@@ -1,5 +1,6 @@
 #include "widgets/tjcheck.h"
 
+#include "widgets/accessible_widgets.h"
 #include "widgets/assign.h"
 
 #include <QFocusEvent>
@@ -192,6 +193,7 @@ void TJCheck::SetState(TCheckBoxState state)
 {
     if (!Assign(state_, state)) return;
     update();
+    AnnounceCheckState(this);
     emit OnClick(this);  // a handler sees the new state
 }
 

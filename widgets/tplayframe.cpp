@@ -1,5 +1,6 @@
 #include "widgets/tplayframe.h"
 
+#include "widgets/accessible_widgets.h"
 #include "widgets/assign.h"
 
 #include <QPainter>
@@ -40,6 +41,7 @@ void TPlayFrame::SetFrameActual(std::uint16_t frame)
     if (!Assign(frameActual_, frame)) return;
     repaint();  // the new frame is drawn at once...
     update();   // ...and a repaint requested as well
+    AnnounceValue(this);
 }
 
 void TPlayFrame::SetBlinkRate(std::uint16_t milliseconds)

@@ -1,0 +1,19 @@
+// Accessible names and descriptions of the main window's controls: what a
+// student reads beside each one, for a screen reader. Applied once the
+// layout is made; nothing shown changes.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+class TForm1;
+
+void ApplyAccessibleNames(TForm1& form);
+
+// The device picture's position in words, for the device of kDevices at
+// index `device`: "Escalera: arriba (fotograma 1 de 10)". Frame 1 is the end
+// of the P1 travel, the last frame the end of the P2 travel; a run forwards
+// heads for the P2 end.
+QString DevicePositionText(std::size_t device, int frame, int frames, bool running,
+                           bool forwards);
