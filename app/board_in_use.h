@@ -11,8 +11,7 @@
 class BoardInUse final : public QObject {
     Q_OBJECT
 public:
-    explicit BoardInUse(PortChoice choice,
-                        VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
+    explicit BoardInUse(PortChoice choice, VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
     ~BoardInUse() override;  // uninstalls the port; nothing is written
 
     // Tells the refusal of start-up, if any. Called once the receivers of

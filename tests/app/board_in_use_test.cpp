@@ -26,11 +26,13 @@ protected:
 
     std::unique_ptr<BoardInUse> Start(EmulatedArduino::Sketch sketch)
     {
-        arduino = std::make_unique<EmulatedArduino>(EmulatedArduino::Options{sketch, milliseconds{50}, milliseconds{400}, {}});
+        arduino = std::make_unique<EmulatedArduino>(
+            EmulatedArduino::Options{sketch, milliseconds{50}, milliseconds{400}, {}});
         arduino->Plug();
         RefusingNothing system;
         BoardOpener opener(system, "/", timings);
-        auto board = std::make_unique<BoardInUse>(opener.Open({Backend::Arduino, arduino->Path(), false, false, QString()}));
+        auto board = std::make_unique<BoardInUse>(
+            opener.Open({Backend::Arduino, arduino->Path(), false, false, QString()}));
         QObject::connect(board.get(), &BoardInUse::Tell,
                          [this](const QString& text) { told << text; });
         return board;
@@ -82,8 +84,8 @@ TEST_F(BoardInUseTest, ALostArduinoIsToldOncePerLossAndWorksAgainWhenBack)
     auto board = Start(EmulatedArduino::Sketch::StandardFirmata);
     auto* port = dynamic_cast<FirmataPort*>(&CurrentPortIo());
     ASSERT_NE(port, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return port->CurrentState() == FirmataPort::State::Ready; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; },
+                                kWaitMs));
     for (int loss = 1; loss <= 2; ++loss) {
         arduino->Unplug();
         ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == loss; }, kWaitMs));
@@ -112,7 +114,8 @@ TEST_F(BoardInUseTest, TheRefusalOfStartUpIsToldOnce)
     BoardInUse board(std::move(choice));
     QObject::connect(&board, &BoardInUse::Tell, [this](const QString& text) { told << text; });
     board.TellRefusal();
-    EXPECT_EQ(told, QStringList{"No se puede usar la placa por USB /dev/ttyACM0: permiso denegado."});
+    EXPECT_EQ(told,
+              QStringList{"No se puede usar la placa por USB /dev/ttyACM0: permiso denegado."});
     EXPECT_EQ(&CurrentPortIo(), &board.Io());
 }
 
