@@ -30,9 +30,11 @@ public:
         context_->moveToThread(&thread_);
         QObject::connect(&thread_, &QThread::finished, context_, &QObject::deleteLater);
         Run([this] {
-            arduino_ = std::make_unique<EmulatedArduino>(EmulatedArduino::Options{
-                EmulatedArduino::Sketch::StandardFirmata, std::chrono::milliseconds{50},
-                std::chrono::milliseconds{400}, {}});
+            arduino_ = std::make_unique<EmulatedArduino>(
+                EmulatedArduino::Options{EmulatedArduino::Sketch::StandardFirmata,
+                                         std::chrono::milliseconds{50},
+                                         std::chrono::milliseconds{400},
+                                         {}});
             arduino_->Plug();
             path_ = arduino_->Path();
         });
@@ -95,9 +97,9 @@ TEST(ArduinoWindowTest, APressOfP1OnTheSimulatorSetsThePinsOfTheArduino)
     EXPECT_EQ(display.VisibleTopLevels().size(), 1) << "a message opened";
 
     ASSERT_TRUE(display.Click(window, kJCheckS5.center()));
-    ASSERT_TRUE(WaitUntil([&] { return arduino.Run([&] { return arduino.Board().DataLines(); }) ==
-                                       0x0A; }))
-        << "P1 never reached pins 2..5";
+    ASSERT_TRUE(WaitUntil([&] {
+        return arduino.Run([&] { return arduino.Board().DataLines(); }) == 0x0A;
+    })) << "P1 never reached pins 2..5";
     // D1 and D3: pins 3 and 5 high, 2 and 4 low, in one message for port 0.
     EXPECT_EQ(arduino.Run([&] { return arduino.Board().LastPort0Levels(); }), 0x28);
     for (int pin : {2, 4}) {
