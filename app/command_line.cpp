@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,14 +13,19 @@ constexpr unsigned kPpdevMajor = 99;  // the major number of /dev/parport*
 const char* const kHelp =
     "Uso: velanto [opciones]\n"
     "Controladora motor cc: maneja la placa de la controladora de motor en el puerto\n"
-    "paralelo y la simula en pantalla.\n"
+    "paralelo o por USB con un Arduino, y la simula en pantalla.\n"
     "\n"
     "Opciones:\n"
-    "  --puerto DISPOSITIVO  usa el puerto paralelo DISPOSITIVO (por ejemplo\n"
-    "                        /dev/parport1) en lugar de /dev/parport0\n"
+    "  --puerto DISPOSITIVO  usa la placa en DISPOSITIVO: un puerto paralelo\n"
+    "                        (/dev/parport1) o un Arduino con StandardFirmata en un\n"
+    "                        puerto serie USB (/dev/ttyACM0, /dev/ttyUSB0)\n"
     "  --placa-virtual       usa la placa virtual sin tocar ningún puerto\n"
     "  -h, --help            muestra esta ayuda y termina\n"
-    "  -v, --version         muestra la versión y termina\n";
+    "  -v, --version         muestra la versión y termina\n"
+    "\n"
+    "Sin opciones usa la placa del archivo ~/.config/velanto/velanto.conf (clave\n"
+    "«puerto»: un dispositivo o «virtual»); si no lo hay, el puerto paralelo\n"
+    "/dev/parport0, o el único Arduino conectado, o la placa virtual.\n";
 
 CommandLine Refuse(const QString& reason)
 {
@@ -31,15 +37,44 @@ CommandLine Refuse(const QString& reason)
     return line;
 }
 
+// Whether a tty driver of type serial or pty slave owns the major number.
+// Each line of the kernel's list: name, node, major or a range of them,
+// minors, type.
+bool SerialMajor(unsigned number, const QString& ttyDrivers)
+{
+    QFile file(ttyDrivers);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // Read whole: a file of /proc tells no size, so QFile would see its end at once.
+    for (const QByteArray& row : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() < 5) continue;
+        const QByteArray& type = fields[4];
+        if (type != "serial" && type != "pty:slave") continue;
+        const QList<QByteArray> range = fields[2].split('-');
+        bool lowOk = false;
+        bool highOk = false;
+        const unsigned low = range.front().toUInt(&lowOk);
+        const unsigned high = range.back().toUInt(&highOk);
+        if (lowOk && highOk && low <= number && number <= high) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 DeviceKind ProbeDevice(const QString& path)
 {
+    return ProbeDeviceWith(path, QStringLiteral("/proc/tty/drivers"));
+}
+
+DeviceKind ProbeDeviceWith(const QString& path, const QString& ttyDrivers)
+{
     struct stat info {};
     if (::stat(path.toLocal8Bit().constData(), &info) != 0) return DeviceKind::Missing;
-    if (S_ISCHR(info.st_mode) && major(info.st_rdev) == kPpdevMajor) {
-        return DeviceKind::ParallelPort;
-    }
+    if (!S_ISCHR(info.st_mode)) return DeviceKind::Other;
+    const unsigned number = major(info.st_rdev);
+    if (number == kPpdevMajor) return DeviceKind::ParallelPort;
+    if (SerialMajor(number, ttyDrivers)) return DeviceKind::Serial;
     return DeviceKind::Other;
 }
 
@@ -88,15 +123,19 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     line.virtualBoard = parser.isSet(virtualBoard);
     if (parser.isSet(port)) {
         line.device = parser.value(port);
-        switch (probe(line.device)) {
-        case DeviceKind::ParallelPort: break;
+        line.deviceKind = probe(line.device);
+        switch (line.deviceKind) {
+        case DeviceKind::ParallelPort:
+        case DeviceKind::Serial: break;
         case DeviceKind::Missing:
             return Refuse(QStringLiteral("%1 no existe. Si es un puerto paralelo, cargue el "
-                                         "módulo «ppdev» (sudo modprobe ppdev).")
+                                         "módulo «ppdev» (sudo modprobe ppdev); si es un "
+                                         "Arduino, compruebe que está conectado al USB.")
                               .arg(line.device));
         case DeviceKind::Other:
             return Refuse(QStringLiteral("%1 no es un puerto paralelo (un dispositivo "
-                                         "/dev/parportN del módulo «ppdev»).")
+                                         "/dev/parportN del módulo «ppdev») ni un puerto serie "
+                                         "(/dev/ttyACM0, /dev/ttyUSB0).")
                               .arg(line.device));
         }
     }

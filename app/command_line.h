@@ -9,11 +9,15 @@
 
 enum class DeviceKind {
     ParallelPort,  // a character device of ppdev's major number
+    Serial,        // a serial line (an Arduino): a tty driver of type serial or pty slave
     Missing,
     Other,
 };
 using DeviceProbe = std::function<DeviceKind(const QString& path)>;
-DeviceKind ProbeDevice(const QString& path);  // stat() of the path
+// stat() of the path; its major number is looked up among the kernel's tty
+// drivers (`ttyDrivers`), so the device is judged by what it is, not by its name.
+DeviceKind ProbeDeviceWith(const QString& path, const QString& ttyDrivers);
+DeviceKind ProbeDevice(const QString& path);  // with /proc/tty/drivers
 
 inline constexpr int kCommandLineError = 2;
 
@@ -22,7 +26,8 @@ struct CommandLine {
     int exitCode = 0;
     QString out;
     QString err;
-    QString device = QStringLiteral("/dev/parport0");
+    QString device;  // empty: none given
+    DeviceKind deviceKind = DeviceKind::Missing;
     bool virtualBoard = false;
 };
 

@@ -148,6 +148,12 @@ void TForm1::ControladoraClick(QObject*)
     BotonActivar->SetChecked(Tempo->isActive());
 }
 
+void TForm1::SetBoardHint(const QString& board)
+{
+    Controladora->setToolTip(board);
+    Controladora->setAccessibleDescription(board);
+}
+
 void TForm1::ShowClock()
 {
     // The caption changes once a second; formatting it only then keeps the

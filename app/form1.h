@@ -173,6 +173,10 @@ public:
 
     HelpViewer* Help() const { return help_; }
 
+    // Names the board in use in the hint and the accessible description of
+    // the button " &Activar/Desactivar "; the layout stays as it is.
+    void SetBoardHint(const QString& board);
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -1,14 +1,14 @@
 // Start-up: the command line, the port back-end, the main window, the
 // message loop.
+#include "app/board_in_use.h"
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "app/port_choice.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
+#include "port/firmata_choice.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -28,29 +28,26 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);  // also sets the C locale from the environment
     app.setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
 
-    PortRequest request;
-    request.device = line.device.toStdString();
-    request.virtualBoard = line.virtualBoard;
-    PortChoice port = ChoosePort(RealPpdevSystem(), request);
-    SetPortIo(port.io.get());
+    // The board is chosen once, for the whole run.
+    const QString settingsPath = DefaultSettingsPath();
+    BoardOpener opener(RealPpdevSystem());
+    const Machine machine{ProbeDevice, [&opener] { return opener.TryParallel(); },
+                          [] { return DetectArduino(AvailableSerialDevices()); }};
+    const BoardChoice choice =
+        ChooseBoard(line, ReadPortSetting(settingsPath), settingsPath, machine);
+    std::fputs(DetectedNote(choice).toLocal8Bit().constData(), stderr);
+    BoardInUse board(opener.Open(choice));
 
     TForm1 form;
+    form.SetBoardHint(board.Hint());
+    QObject::connect(&board, &BoardInUse::HintChanged, &form, &TForm1::SetBoardHint);
+    // Queued: every message waits for the window and never opens inside a tick.
+    QObject::connect(
+        &board, &BoardInUse::Tell, &form, [](const QString& text) { ShowMessage(text); },
+        Qt::QueuedConnection);
     CentreOnScreen(form);
     form.show();
     form.activateWindow();
-    if (!port.refusal.isEmpty()) {
-        // Told once, after the window is up.
-        QTimer::singleShot(0, &form, [text = port.refusal] { ShowMessage(text); });
-    }
-    if (port.real) {
-        // Once per loss, outside the tick that saw it; a board that answers
-        // again simply goes on.
-        const QString lost = PortLostMessage(line.device);
-        port.real->SetAnswerObserver([&form, lost](bool answering) {
-            if (!answering) QTimer::singleShot(0, &form, [lost] { ShowMessage(lost); });
-        });
-    }
-    const int result = app.exec();
-    SetPortIo(nullptr);  // the port is released; nothing is written
-    return result;
+    board.TellRefusal();  // told once, after the window is up
+    return app.exec();    // the board is released on the way out; nothing is written
 }

@@ -1,6 +1,12 @@
 #include "app/command_line.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -8,7 +14,8 @@ namespace {
 DeviceKind FakeProbe(const QString& path)
 {
     if (path == QLatin1String("/dev/parport1")) return DeviceKind::ParallelPort;
-    if (path == QLatin1String("/dev/ttyS0")) return DeviceKind::Other;
+    if (path == QLatin1String("/dev/ttyACM0")) return DeviceKind::Serial;
+    if (path == QLatin1String("/dev/sda")) return DeviceKind::Other;
     return DeviceKind::Missing;
 }
 
@@ -18,21 +25,31 @@ CommandLine Parse(QStringList arguments)
     return ParseCommandLine(arguments, FakeProbe);
 }
 
-TEST(CommandLine, WithoutOptionsTheFirstPortIsTried)
+TEST(CommandLine, WithoutOptionsNoBoardIsNamed)
 {
     const CommandLine line = Parse({});
     EXPECT_FALSE(line.exit);
-    EXPECT_EQ(line.device, QStringLiteral("/dev/parport0"));
+    EXPECT_TRUE(line.device.isEmpty());
     EXPECT_FALSE(line.virtualBoard);
 }
 
-TEST(CommandLine, ChoosesAPortOrTheVirtualBoard)
+TEST(CommandLine, ChoosesAParallelPortAnArduinoOrTheVirtualBoard)
 {
-    for (const QStringList& args :
-         {QStringList{"--puerto", "/dev/parport1"}, QStringList{"--puerto=/dev/parport1"}}) {
-        const CommandLine line = Parse(args);
+    struct Case {
+        QStringList args;
+        const char* device;
+        DeviceKind kind;
+    };
+    const Case cases[] = {
+        {{"--puerto", "/dev/parport1"}, "/dev/parport1", DeviceKind::ParallelPort},
+        {{"--puerto=/dev/parport1"}, "/dev/parport1", DeviceKind::ParallelPort},
+        {{"--puerto", "/dev/ttyACM0"}, "/dev/ttyACM0", DeviceKind::Serial},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = Parse(c.args);
         EXPECT_FALSE(line.exit) << line.err.toStdString();
-        EXPECT_EQ(line.device, QStringLiteral("/dev/parport1"));
+        EXPECT_EQ(line.device, QLatin1String(c.device));
+        EXPECT_EQ(line.deviceKind, c.kind) << c.device;
         EXPECT_FALSE(line.virtualBoard);
     }
     const CommandLine line = Parse({"--placa-virtual"});
@@ -48,7 +65,8 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWell)
         EXPECT_EQ(line.exitCode, 0);
         EXPECT_TRUE(line.err.isEmpty());
         for (const char* part :
-             {"Uso: velanto", "--puerto DISPOSITIVO", "--placa-virtual", "--help", "--version"}) {
+             {"Uso: velanto", "--puerto DISPOSITIVO", "/dev/ttyACM0", "--placa-virtual", "--help",
+              "--version", "~/.config/velanto/velanto.conf"}) {
             EXPECT_TRUE(line.out.contains(QLatin1String(part))) << part;
         }
     }
@@ -71,7 +89,9 @@ TEST(CommandLine, WrongUseEndsWithStatusTwoAndSaysWhy)
         {{"--velocidad"}, "opción desconocida «--velocidad»"},
         {{"-x"}, "opción desconocida «-x»"},
         {{"--puerto"}, "falta el dispositivo tras «--puerto»"},
-        {{"--puerto", "/dev/ttyS0"}, "/dev/ttyS0 no es un puerto paralelo"},
+        {{"--puerto", "/dev/sda"},
+         "/dev/sda no es un puerto paralelo (un dispositivo "
+         "/dev/parportN del módulo «ppdev») ni un puerto serie"},
         {{"--puerto", "/dev/parport7"}, "/dev/parport7 no existe"},
         {{"--puerto", "/dev/parport1", "--placa-virtual"}, "no van juntas"},
         {{"--puerto", "/dev/parport1", "--puerto", "/dev/parport1"}, "una sola vez"},
@@ -92,6 +112,44 @@ TEST(CommandLine, TheRealProbeTellsDevicesApart)
     EXPECT_EQ(ProbeDevice(QStringLiteral("/dev/null")), DeviceKind::Other);  // char 1:3
     EXPECT_EQ(ProbeDevice(QStringLiteral("/tmp")), DeviceKind::Other);
     EXPECT_EQ(ProbeDevice(QStringLiteral("/dev/no-such-device")), DeviceKind::Missing);
+    EXPECT_EQ(ProbeDevice(QStringLiteral("/dev/tty")), DeviceKind::Other);  // a tty, not a line
+    // A pseudo-terminal, as the tests' emulated Arduino is.
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    EXPECT_EQ(ProbeDevice(QString::fromLocal8Bit(name)), DeviceKind::Serial) << name;
+    ::close(slave);
+    ::close(master);
+}
+
+// The kernel's list of tty drivers decides by the major number; /dev/null's
+// is 1, made a serial line or not by the list.
+TEST(CommandLine, TheTtyDriversListDecidesWhatIsASerialLine)
+{
+    struct Case {
+        const char* drivers;
+        DeviceKind kind;
+    };
+    const Case cases[] = {
+        {"acm                  /dev/ttyACM     1 0-255 serial\n", DeviceKind::Serial},
+        {"pty_slave            /dev/pts      0-2 0-1048575 pty:slave\n", DeviceKind::Serial},
+        {"serial               /dev/ttyS       4 64-111 serial\n", DeviceKind::Other},
+        {"/dev/tty             /dev/tty        1       0 system:/dev/tty\n", DeviceKind::Other},
+        {"pty_master           /dev/ptm      1 0-1048575 pty:master\n", DeviceKind::Other},
+        {"garbage 1\n\n", DeviceKind::Other},
+    };
+    QTemporaryDir dir;
+    const QString list = dir.filePath("drivers");
+    for (const Case& c : cases) {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.drivers);
+        file.close();
+        EXPECT_EQ(ProbeDeviceWith(QStringLiteral("/dev/null"), list), c.kind) << c.drivers;
+    }
+    EXPECT_EQ(ProbeDeviceWith(QStringLiteral("/dev/null"), dir.filePath("none")),
+              DeviceKind::Other);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "app/port_choice.h"
 
+#include "support/emulated_arduino.h"
 #include "support/kernel_files.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,332 @@ TEST(PortChoice, TheVirtualBoardAskedForTouchesNoPort)
     EXPECT_NE(dynamic_cast<VirtualBoard*>(choice.io.get()), nullptr);
     EXPECT_TRUE(system.opened.empty());
     EXPECT_TRUE(choice.refusal.isEmpty());
+}
+
+// ---- The choice of board: command line, settings file, what the computer has ----
+
+// What the fake computer has: device kinds by path, the state of
+// /dev/parport0, the plugged-in Arduino; and which of them were looked at.
+struct FakeMachine {
+    ParallelState parallel = ParallelState::Missing;
+    std::optional<QString> arduino;
+    bool parallelTried = false;
+    bool arduinoLookedFor = false;
+
+    Machine Get()
+    {
+        return {[](const QString& path) {
+                    if (path == QLatin1String("/dev/parport1")) return DeviceKind::ParallelPort;
+                    if (path == QLatin1String("/dev/ttyACM1")) return DeviceKind::Serial;
+                    if (path == QLatin1String("/dev/null")) return DeviceKind::Other;
+                    return DeviceKind::Missing;
+                },
+                [this] {
+                    parallelTried = true;
+                    return parallel;
+                },
+                [this] {
+                    arduinoLookedFor = true;
+                    return arduino;
+                }};
+    }
+};
+
+constexpr auto P = Backend::Parallel;
+constexpr auto A = Backend::Arduino;
+constexpr auto V = Backend::Virtual;
+constexpr auto kMissing = ParallelState::Missing;
+constexpr auto kRefused = ParallelState::Refused;
+constexpr auto kWorks = ParallelState::Works;
+
+struct BoardCase {
+    const char* name;
+    QStringList args;                // the command line
+    std::optional<QString> setting;  // the key "puerto"
+    ParallelState parallel;
+    std::optional<QString> arduino;  // the one plugged in
+    Backend backend;
+    QString device;
+    bool asked, detected, problem;
+    bool machineLooked;  // /dev/parport0 tried (and the Arduino looked for if that failed)
+};
+
+class BoardChoiceTest : public ::testing::TestWithParam<BoardCase> {};
+
+TEST_P(BoardChoiceTest, CommandLineThenSettingsThenTheFirstBoardThatWorks)
+{
+    const BoardCase& c = GetParam();
+    QStringList args = c.args;
+    args.prepend(QStringLiteral("velanto"));
+    const CommandLine line = ParseCommandLine(args, FakeMachine().Get().kind);
+    ASSERT_FALSE(line.exit) << line.err.toStdString();
+    FakeMachine machine{c.parallel, c.arduino};
+
+    const BoardChoice choice =
+        ChooseBoard(line, c.setting, QStringLiteral("/home/a/velanto.conf"), machine.Get());
+
+    EXPECT_EQ(choice.backend, c.backend);
+    EXPECT_EQ(choice.device, c.device);
+    EXPECT_EQ(choice.asked, c.asked);
+    EXPECT_EQ(choice.detected, c.detected);
+    EXPECT_EQ(!choice.problem.isEmpty(), c.problem) << choice.problem.toStdString();
+    EXPECT_EQ(machine.parallelTried, c.machineLooked);
+    EXPECT_EQ(machine.arduinoLookedFor, c.machineLooked && c.parallel != kWorks);
+    EXPECT_EQ(!DetectedNote(choice).isEmpty(), c.detected);
+}
+
+const QString kParport0 = QStringLiteral("/dev/parport0");
+const QString kAcm0 = QStringLiteral("/dev/ttyACM0");
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BoardChoiceTest,
+    ::testing::Values(
+        // The command line wins over everything and looks at nothing else.
+        BoardCase{"LineParallel",
+                  {"--puerto", "/dev/parport1"},
+                  "/dev/ttyACM1",
+                  kWorks,
+                  kAcm0,
+                  P,
+                  "/dev/parport1",
+                  true,
+                  false,
+                  false,
+                  false},
+        BoardCase{"LineSerial",
+                  {"--puerto", "/dev/ttyACM1"},
+                  "virtual",
+                  kWorks,
+                  kAcm0,
+                  A,
+                  "/dev/ttyACM1",
+                  true,
+                  false,
+                  false,
+                  false},
+        BoardCase{"LineVirtual",
+                  {"--placa-virtual"},
+                  "/dev/ttyACM1",
+                  kWorks,
+                  kAcm0,
+                  V,
+                  "",
+                  false,
+                  false,
+                  false,
+                  false},
+        // Then the settings file.
+        BoardCase{"SettingSerial",
+                  {},
+                  "/dev/ttyACM1",
+                  kWorks,
+                  kAcm0,
+                  A,
+                  "/dev/ttyACM1",
+                  true,
+                  false,
+                  false,
+                  false},
+        BoardCase{"SettingParallel",
+                  {},
+                  "/dev/parport1",
+                  kMissing,
+                  kAcm0,
+                  P,
+                  "/dev/parport1",
+                  true,
+                  false,
+                  false,
+                  false},
+        BoardCase{
+            "SettingVirtual", {}, "Virtual", kWorks, kAcm0, V, "", false, false, false, false},
+        BoardCase{"SettingUnpluggedArduino",
+                  {},
+                  "/dev/ttyUSB3",
+                  kWorks,
+                  kAcm0,
+                  A,
+                  "/dev/ttyUSB3",
+                  true,
+                  false,
+                  false,
+                  false},
+        BoardCase{"SettingMissingParallel",
+                  {},
+                  "/dev/parport2",
+                  kWorks,
+                  kAcm0,
+                  P,
+                  "/dev/parport2",
+                  true,
+                  false,
+                  false,
+                  false},
+        BoardCase{
+            "SettingNotABoard", {}, "/dev/null", kWorks, kAcm0, V, "", false, false, true, false},
+        BoardCase{
+            "SettingNotAPath", {}, "ttyACM0", kWorks, kAcm0, V, "", false, false, true, false},
+        // Then the first that works.
+        BoardCase{"ParallelWorks",
+                  {},
+                  std::nullopt,
+                  kWorks,
+                  kAcm0,
+                  P,
+                  kParport0,
+                  false,
+                  false,
+                  false,
+                  true},
+        BoardCase{"NoParallelOneArduino",
+                  {},
+                  std::nullopt,
+                  kMissing,
+                  kAcm0,
+                  A,
+                  kAcm0,
+                  false,
+                  true,
+                  false,
+                  true},
+        BoardCase{"RefusedParallelOneArduino",
+                  {},
+                  std::nullopt,
+                  kRefused,
+                  kAcm0,
+                  A,
+                  kAcm0,
+                  false,
+                  true,
+                  false,
+                  true},
+        BoardCase{"RefusedParallelNoArduino",
+                  {},
+                  std::nullopt,
+                  kRefused,
+                  std::nullopt,
+                  P,
+                  kParport0,
+                  false,
+                  false,
+                  false,
+                  true},
+        BoardCase{"NoBoardAtAll",
+                  {},
+                  std::nullopt,
+                  kMissing,
+                  std::nullopt,
+                  V,
+                  "",
+                  false,
+                  false,
+                  false,
+                  true}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BoardChoice, ASettingThatNamesNoBoardIsToldWithTheFileAndTheFix)
+{
+    FakeMachine machine;
+    const BoardChoice choice = ChooseBoard(CommandLine{}, QStringLiteral("/dev/null"),
+                                           QStringLiteral("/home/a/velanto.conf"), machine.Get());
+    for (const char* part : {"/home/a/velanto.conf", "«/dev/null»", "«puerto»", "«virtual»",
+                             "Mientras tanto el programa usa la placa virtual."}) {
+        EXPECT_TRUE(choice.problem.contains(QString::fromUtf8(part))) << part;
+    }
+}
+
+// ---- Opening the choice ----
+
+TEST(BoardOpener, TheParallelPortTriedForTheChoiceIsOpenedOnce)
+{
+    KernelFiles kernel;
+    kernel.RegisterPort("parport0");
+    RefusingSystem system;
+    BoardOpener opener(system, kernel.Root());
+    ASSERT_EQ(opener.TryParallel(), ParallelState::Works);
+    const PortChoice port = opener.Open({Backend::Parallel, kParport0, false, false, QString()});
+    EXPECT_NE(port.real, nullptr);
+    EXPECT_EQ(port.io.get(), port.real);
+    EXPECT_EQ(system.opened, std::vector<std::string>{"/dev/parport0"});
+    EXPECT_EQ(port.board, QStringLiteral("Placa: puerto paralelo /dev/parport0"));
+    EXPECT_TRUE(port.refusal.isEmpty());
+}
+
+struct OpenCase {
+    const char* name;
+    BoardChoice choice;
+    int openErrno;
+    bool portRegistered;
+    const char* refusalHas;  // null: silence
+};
+
+class BoardOpenerRefusalTest : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(BoardOpenerRefusalTest, ARefusedBoardGivesTheVirtualOneAndSaysWhyWhenThereIsAReason)
+{
+    const OpenCase& c = GetParam();
+    KernelFiles kernel;
+    if (c.portRegistered) kernel.RegisterPort("parport0");
+    RefusingSystem system;
+    system.openErrno = c.openErrno;
+    BoardOpener opener(system, kernel.Root());
+    const PortChoice port = opener.Open(c.choice);
+    EXPECT_NE(dynamic_cast<VirtualBoard*>(port.io.get()), nullptr);
+    EXPECT_EQ(port.real, nullptr);
+    EXPECT_EQ(port.arduino, nullptr);
+    EXPECT_EQ(port.board, QStringLiteral("Placa virtual"));
+    if (!c.refusalHas) {
+        EXPECT_TRUE(port.refusal.isEmpty()) << port.refusal.toStdString();
+    } else {
+        EXPECT_TRUE(port.refusal.contains(QString::fromUtf8(c.refusalHas)))
+            << port.refusal.toStdString();
+        EXPECT_TRUE(port.refusal.endsWith(QStringLiteral("usa la placa virtual.")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BoardOpenerRefusalTest,
+    ::testing::Values(
+        OpenCase{
+            "NoPortFoundByItself", {P, kParport0, false, false, QString()}, ENOENT, false, nullptr},
+        OpenCase{"NamedPortMissing",
+                 {P, "/dev/parport2", true, false, QString()},
+                 ENOENT,
+                 false,
+                 "puerto paralelo /dev/parport2: el dispositivo no existe"},
+        OpenCase{"PortPermission",
+                 {P, kParport0, false, false, QString()},
+                 EACCES,
+                 true,
+                 "sudo adduser $USER lp"},
+        OpenCase{"ArduinoMissing",
+                 {A, "/dev/no-such-arduino", true, false, QString()},
+                 0,
+                 false,
+                 "placa por USB /dev/no-such-arduino: el dispositivo no existe"},
+        OpenCase{"SettingNamesNoBoard",
+                 {Backend::Virtual, QString(), false, false,
+                  "El archivo de configuración x pide...\rMientras tanto el programa usa la placa "
+                  "virtual."},
+                 0,
+                 false,
+                 "El archivo de configuración x"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BoardOpener, AnArduinoIsOpenedAndNamedInTheHint)
+{
+    EmulatedArduino arduino({});
+    arduino.Plug();
+    RefusingSystem system;
+    BoardOpener opener(system);
+    const PortChoice port = opener.Open({Backend::Arduino, arduino.Path(), false, true, QString()});
+    ASSERT_NE(port.arduino, nullptr) << port.refusal.toStdString();
+    EXPECT_EQ(port.io.get(), static_cast<PortIo*>(port.arduino));
+    EXPECT_TRUE(port.refusal.isEmpty());
+    EXPECT_EQ(port.board, QStringLiteral("Placa: Arduino (Firmata) en ") + arduino.Path());
+    EXPECT_TRUE(system.opened.empty());  // no parallel port touched
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return port.arduino->CurrentState() == FirmataPort::State::Ready; }, 5000));
 }
 
 }  // namespace

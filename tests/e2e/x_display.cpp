@@ -162,10 +162,11 @@ std::optional<QImage> XDisplay::Shot(unsigned long window, const QString& file) 
 
 RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
                                const QString& workingDir, const QString& logFile,
-                               const QProcessEnvironment& extra)
+                               const QProcessEnvironment& extra, const QStringList& arguments)
     : display_(display), logFile_(logFile)
 {
     QProcessEnvironment env = ClientEnvironment(display.Name());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDir + QStringLiteral("/config"));
     env.insert(extra);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);
@@ -173,7 +174,7 @@ RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
     process_.setStandardOutputFile(logFile);
     // Started from another folder than its own: it must still find its strips.
     process_.setWorkingDirectory(workingDir);
-    process_.start(program, {});
+    process_.start(program, arguments);
     process_.waitForStarted(kToolTimeoutMs);
 }
 

@@ -63,11 +63,13 @@ private:
 // The program under test, started on a display, stopped at the end.
 class RunningProgram {
 public:
-    // Starts `program` in `workingDir`; what it prints goes to `logFile`.
-    // `extra` is added to its environment (the emulated port's preload).
+    // Starts `program` with `arguments` in `workingDir`; what it prints goes
+    // to `logFile`. `extra` is added to its environment (the emulated port's
+    // preload). Its settings are looked for under `workingDir`, so a settings
+    // file of the user running the tests cannot steer it.
     RunningProgram(const XDisplay& display, const QString& program, const QString& workingDir,
-                   const QString& logFile,
-                   const QProcessEnvironment& extra = QProcessEnvironment());
+                   const QString& logFile, const QProcessEnvironment& extra = QProcessEnvironment(),
+                   const QStringList& arguments = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
