@@ -22,8 +22,8 @@ constexpr std::array<const char*, 8> kDataLines = {
 
 // The status lines, bit 0 first.
 constexpr std::array<const char*, 8> kStatusLines = {
-    nullptr, nullptr, nullptr, "final de carrera S2", "pulsador P2", "pulsador P1", nullptr,
-    "final de carrera S1",
+    nullptr,       nullptr,       nullptr, "final de carrera S2",
+    "pulsador P2", "pulsador P1", nullptr, "final de carrera S1",
 };
 
 QString Line(const char* meaning)
@@ -39,14 +39,14 @@ struct DeviceWords {
     const char* towardsP2;
 };
 constexpr std::array<DeviceWords, kDevices.size()> kDeviceWords{{
-    {"arriba", "abajo", "subiendo", "bajando"},                  // Escalera
-    {"abierta", "cerrada", "abriéndose", "cerrándose"},          // Puerta
-    {"levantada", "bajada", "levantándose", "bajando"},          // Barrera
+    {"arriba", "abajo", "subiendo", "bajando"},          // Escalera
+    {"abierta", "cerrada", "abriéndose", "cerrándose"},  // Puerta
+    {"levantada", "bajada", "levantándose", "bajando"},  // Barrera
 }};
 
 struct Naming {
     const char* objectName;
-    const char* name;         // empty: the control's own text names it
+    const char* name;  // empty: the control's own text names it
     const char* description;
 };
 
@@ -147,8 +147,8 @@ void ApplyAccessibleNames(TForm1& form)
         Name(form.StatusLamps[i], StatusBitName(n), QStringLiteral("Puerto de estado de la placa"));
         Name(form.StatusBits[i], {}, bit);
     }
-    for (auto [unused, bit] : {std::pair{form.Label8, 2}, std::pair{form.Label9, 1},
-                               std::pair{form.Label10, 0}}) {
+    for (auto [unused, bit] :
+         {std::pair{form.Label8, 2}, std::pair{form.Label9, 1}, std::pair{form.Label10, 0}}) {
         Name(unused, {}, StatusBitName(bit));
     }
 
@@ -159,7 +159,7 @@ void ApplyAccessibleNames(TForm1& form)
         });
     }
     const std::array<const QRadioButton*, kDevices.size()> devices = {form.Disp1, form.Disp2,
-                                                                     form.Disp3};
+                                                                      form.Disp3};
     SetFrameDescriber(form.PlayFrame1, [devices](const TPlayFrame& s) {
         for (std::size_t i = 0; i < devices.size(); ++i) {
             if (!devices[i]->isChecked()) continue;

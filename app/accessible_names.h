@@ -15,5 +15,4 @@ void ApplyAccessibleNames(TForm1& form);
 // index `device`: "Escalera: arriba (fotograma 1 de 10)". Frame 1 is the end
 // of the P1 travel, the last frame the end of the P2 travel; a run forwards
 // heads for the P2 end.
-QString DevicePositionText(std::size_t device, int frame, int frames, bool running,
-                           bool forwards);
+QString DevicePositionText(std::size_t device, int frame, int frames, bool running, bool forwards);

@@ -1,5 +1,7 @@
 #include "app/firmata_messages.h"
 
+#include "app/messages.h"
+
 namespace {
 
 QString Head(const QString& path)
@@ -24,14 +26,7 @@ QString FirmataRefusalMessage(const FirmataOpenResult& result)
     case FirmataRefusal::PermissionDenied: {
         const QString group =
             result.group.empty() ? QStringLiteral("dialout") : QString::fromStdString(result.group);
-        return Head(result.path) +
-               QStringLiteral("permiso denegado.\r"
-                              "Para usar la placa, su usuario debe pertenecer al "
-                              "grupo «%1», dueño del dispositivo:\r"
-                              "    sudo adduser $USER %1\r"
-                              "y después volver a iniciar la sesión.")
-                   .arg(group) +
-               kTail;
+        return Head(result.path) + PermissionDeniedText(group) + kTail;
     }
     case FirmataRefusal::Busy:
         return Head(result.path) +

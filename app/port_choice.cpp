@@ -1,6 +1,7 @@
 #include "app/port_choice.h"
 
 #include "app/firmata_messages.h"
+#include "app/messages.h"
 
 #include <QStringList>
 
@@ -241,14 +242,7 @@ QString PortRefusalMessage(const PortOpenResult& result)
     case PortRefusal::PermissionDenied: {
         const QString group =
             result.group.empty() ? QStringLiteral("lp") : QString::fromStdString(result.group);
-        return head +
-               QStringLiteral("permiso denegado.\r"
-                              "Para usar la controladora, su usuario debe pertenecer al "
-                              "grupo «%1», dueño del dispositivo:\r"
-                              "    sudo adduser $USER %1\r"
-                              "y después volver a iniciar la sesión.")
-                   .arg(group) +
-               tail;
+        return head + PermissionDeniedText(group) + tail;
     }
     case PortRefusal::NoPortBehind:
         return head +

@@ -30,9 +30,8 @@ public:
         case QAccessible::Name:
             return widget()->accessibleName().isEmpty() ? ShownName() : widget()->accessibleName();
         case QAccessible::Description:
-            return widget()->accessibleDescription().isEmpty()
-                       ? Spoken(widget()->toolTip())
-                       : widget()->accessibleDescription();
+            return widget()->accessibleDescription().isEmpty() ? Spoken(widget()->toolTip())
+                                                               : widget()->accessibleDescription();
         case QAccessible::Value: return Value();
         default: return QAccessibleWidget::text(t);
         }
@@ -112,9 +111,7 @@ private:
 
 class DigitAccessible : public ComponentAccessible {
 public:
-    explicit DigitAccessible(TDigit* digit) : ComponentAccessible(digit, QAccessible::StaticText)
-    {
-    }
+    explicit DigitAccessible(TDigit* digit) : ComponentAccessible(digit, QAccessible::StaticText) {}
 
 private:
     QString Value() const override
@@ -127,8 +124,7 @@ class PlayFrameAccessible : public ComponentAccessible {
 public:
     explicit PlayFrameAccessible(TPlayFrame* strip)
         : ComponentAccessible(strip, QAccessible::StaticText)
-    {
-    }
+    {}
 
 private:
     QString Value() const override { return FrameText(*static_cast<TPlayFrame*>(widget())); }
@@ -136,9 +132,12 @@ private:
 
 QAccessibleInterface* ComponentFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("TJCheck")) return new JCheckAccessible(qobject_cast<TJCheck*>(object));
-    if (className == QLatin1String("TJLabel")) return new JLabelAccessible(qobject_cast<TJLabel*>(object));
-    if (className == QLatin1String("TDigit")) return new DigitAccessible(qobject_cast<TDigit*>(object));
+    if (className == QLatin1String("TJCheck"))
+        return new JCheckAccessible(qobject_cast<TJCheck*>(object));
+    if (className == QLatin1String("TJLabel"))
+        return new JLabelAccessible(qobject_cast<TJLabel*>(object));
+    if (className == QLatin1String("TDigit"))
+        return new DigitAccessible(qobject_cast<TDigit*>(object));
     if (className == QLatin1String("TPlayFrame"))
         return new PlayFrameAccessible(qobject_cast<TPlayFrame*>(object));
     return nullptr;
@@ -166,8 +165,7 @@ QString DigitCharacter(std::uint8_t segmentCode)
     if (segmentCode == 0) return {};
     const auto* found =
         std::find(kHexCharacterCodes.begin(), kHexCharacterCodes.end(), segmentCode);
-    if (found == kHexCharacterCodes.end())
-        return QStringLiteral("segmentos %1").arg(segmentCode);
+    if (found == kHexCharacterCodes.end()) return QStringLiteral("segmentos %1").arg(segmentCode);
     return QString::number(found - kHexCharacterCodes.begin(), 16).toUpper();
 }
 

@@ -205,15 +205,20 @@ TEST_F(KeyboardTest, PageKeysTurnThePagesRoundTheEnds)
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
     const Row rows[] = {
-        {Qt::Key_Tab, ctrl, 1},     {Qt::Key_Tab, ctrl, 0},      // next, round the end
-        {Qt::Key_Tab, ctrlShift, 1}, {Qt::Key_Backtab, ctrlShift, 0},  // previous
-        {Qt::Key_PageDown, ctrl, 1}, {Qt::Key_PageDown, ctrl, 0},
-        {Qt::Key_PageUp, ctrl, 1},   {Qt::Key_PageUp, ctrl, 0},
+        {Qt::Key_Tab, ctrl, 1},
+        {Qt::Key_Tab, ctrl, 0},  // next, round the end
+        {Qt::Key_Tab, ctrlShift, 1},
+        {Qt::Key_Backtab, ctrlShift, 0},  // previous
+        {Qt::Key_PageDown, ctrl, 1},
+        {Qt::Key_PageDown, ctrl, 0},
+        {Qt::Key_PageUp, ctrl, 1},
+        {Qt::Key_PageUp, ctrl, 0},
         {Qt::Key_PageDown, Qt::NoModifier, 0},  // without Ctrl no page changes
     };
     for (const Row& row : rows) {
         Type(row.key, row.modifiers);
-        EXPECT_EQ(Page(), row.page) << QKeySequence(row.key | row.modifiers).toString().toStdString();
+        EXPECT_EQ(Page(), row.page)
+            << QKeySequence(row.key | row.modifiers).toString().toStdString();
         EXPECT_NE(QApplication::focusWidget(), nullptr);  // the keys keep working
     }
 }

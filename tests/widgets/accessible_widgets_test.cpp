@@ -1,6 +1,7 @@
 // Our components as assistive technology reads them through Qt's
 // accessibility API: role, name, state, value and the actions they offer.
 #include "widgets/accessible_widgets.h"
+
 #include "widgets/tdigit.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tjlabel.h"
@@ -101,8 +102,9 @@ TEST(JLabelAccessibleTest, PressActionRaisesWhatALeftClickRaises)
     QObject::connect(&label, &TJLabel::OnMouseDown, [&](QObject* sender, Qt::MouseButton b) {
         raised << QStringLiteral("down %1 %2").arg(sender == &label).arg(int(b));
     });
-    QObject::connect(&label, &TJLabel::OnClick,
-                     [&](QObject* sender) { raised << QStringLiteral("click %1").arg(sender == &label); });
+    QObject::connect(&label, &TJLabel::OnClick, [&](QObject* sender) {
+        raised << QStringLiteral("click %1").arg(sender == &label);
+    });
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(raised, (QStringList{QStringLiteral("down 1 %1").arg(int(Qt::LeftButton)),
                                    QStringLiteral("click 1")}));
@@ -128,8 +130,8 @@ TEST(DigitAccessibleTest, ValueIsTheCharacterShown)
         std::uint8_t code;
         const char* shown;
     };
-    for (const Row& row : {Row{123, "A"}, Row{238, "B"}, Row{45, "C"}, Row{118, "D"},
-                           Row{43, "F"}, Row{95, "9"}, Row{0, ""}, Row{255, "segmentos 255"}}) {
+    for (const Row& row : {Row{123, "A"}, Row{238, "B"}, Row{45, "C"}, Row{118, "D"}, Row{43, "F"},
+                           Row{95, "9"}, Row{0, ""}, Row{255, "segmentos 255"}}) {
         digit.SetValueBinary(row.code);
         EXPECT_EQ(iface->text(QAccessible::Value), QString::fromUtf8(row.shown)) << int(row.code);
     }
