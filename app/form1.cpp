@@ -63,6 +63,7 @@ TForm1::TForm1(QWidget* parent, const QString& stripFolder)
     CreateControls();
     resize(705, 508);  // the client area of a 713 x 535 window
     WireHandlers();
+    WireCronograma();
 }
 
 TForm1::~TForm1() = default;
@@ -160,6 +161,7 @@ void TForm1::TempoTimer(QObject*)
 {
     ShowClock();
     if (!PollPort(ControllerState)) return;
+    recorder_.Record(SignalGroup::Board, ControllerState.RawStatus, ControllerState.DataReadback);
 
     const std::uint8_t m = ControllerState.RawStatus;
     SetCaption(Label18, QString::number(m));
@@ -233,6 +235,14 @@ void TForm1::JCheck0Click(QObject*)
     }
     MOTOR->SetAnimate(pass.motorTurns);
     motor2->SetAnimate(pass.motorTurns);
+
+    // The cronograma: the simulated lines, and the command written to the board.
+    recorder_.Record(SignalGroup::Simulator, s, d);
+    if (pass.command != SimulatorCommand::NoWrite) {
+        recorder_.RecordData(SignalGroup::Board, pass.command == SimulatorCommand::MotorP1
+                                                     ? kMotorP1Byte
+                                                     : kMotorP2Byte);
+    }
 }
 
 void TForm1::PlayFrame1Stopped(QObject*)

@@ -1,8 +1,10 @@
 // Start-up: the command line, the port back-end, the main window, the
 // message loop.
 #include "app/command_line.h"
+#include "app/cronograma_files.h"
 #include "app/form1.h"
 #include "app/port_choice.h"
+#include "app/quit_on_signal.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 
@@ -23,6 +25,15 @@ int main(int argc, char* argv[])
         std::fputs(line.out.toLocal8Bit().constData(), stdout);
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
+    }
+    if (!line.recordFile.isEmpty()) {
+        // Told before the run, while nothing is recorded yet.
+        const QString problem = RecordPathProblem(line.recordFile);
+        if (!problem.isEmpty()) {
+            std::fputs(QStringLiteral("velanto: %1\n").arg(problem).toLocal8Bit().constData(),
+                       stderr);
+            return kCommandLineError;
+        }
     }
 
     QApplication app(argc, argv);  // also sets the C locale from the environment
@@ -50,7 +61,19 @@ int main(int argc, char* argv[])
             if (!answering) QTimer::singleShot(0, &form, [lost] { ShowMessage(lost); });
         });
     }
-    const int result = app.exec();
+    if (line.cronograma) form.ShowCronograma();
+    // SIGTERM and SIGINT end the loop as closing the window does.
+    QuitOnSignal quitOnSignal([] { QCoreApplication::quit(); });
+
+    int result = app.exec();
     SetPortIo(nullptr);  // the port is released; nothing is written
+    if (!line.recordFile.isEmpty()) {
+        const QString failure = SaveRecordAtExit(form.Recorder(), line.recordFile);
+        if (!failure.isEmpty()) {
+            std::fputs(QStringLiteral("velanto: %1\n").arg(failure).toLocal8Bit().constData(),
+                       stderr);
+            if (result == 0) result = 1;
+        }
+    }
     return result;
 }
