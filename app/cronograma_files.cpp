@@ -93,7 +93,8 @@ QString SaveRecordAtExit(const SignalRecorder& recorder, const QString& path)
     const QString cause = WriteWholeFile(path, bytes);
     if (cause.isEmpty()) return {};
 
-    QString message = QStringLiteral("No se pudo guardar el registro en %1: %2.").arg(Quoted(path), cause);
+    QString message =
+        QStringLiteral("No se pudo guardar el registro en %1: %2.").arg(Quoted(path), cause);
     QTemporaryFile spare(QDir::temp().filePath(QStringLiteral("velanto-registro-XXXXXX.vcd")));
     spare.setAutoRemove(false);
     if (spare.open() && spare.write(bytes) == bytes.size() && spare.flush()) {

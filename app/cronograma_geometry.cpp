@@ -29,8 +29,8 @@ QRect GroupHeaderRect(QSize chart, SignalGroup group)
 
 QRect LineRowRect(QSize chart, SignalGroup group, std::size_t line)
 {
-    return {0, GroupTop(group) + kHeaderHeight + static_cast<int>(line) * kRowHeight,
-            chart.width(), kRowHeight};
+    return {0, GroupTop(group) + kHeaderHeight + static_cast<int>(line) * kRowHeight, chart.width(),
+            kRowHeight};
 }
 
 QRect AxisRect(QSize chart)
@@ -84,13 +84,12 @@ std::vector<TraceSegment> TraceSegments(const SignalRecorder& recorder, SignalGr
         if (change.group != group) continue;
         const LineValue next = ValueOf(change.lines, line);
         if (next == value) continue;
-        segments.push_back({TimeToX(chart, window, segmentStart),
-                            TimeToX(chart, window, change.time), value});
+        segments.push_back(
+            {TimeToX(chart, window, segmentStart), TimeToX(chart, window, change.time), value});
         segmentStart = change.time;
         value = next;
     }
-    segments.push_back(
-        {TimeToX(chart, window, segmentStart), TimeToX(chart, window, to), value});
+    segments.push_back({TimeToX(chart, window, segmentStart), TimeToX(chart, window, to), value});
     return segments;
 }
 

@@ -22,8 +22,8 @@ inline const QColor kBackground{Qt::white};
 // What the chart shows at one moment.
 struct ChartState {
     TimeWindow window;
-    std::int64_t now = 0;            // the record's present
-    std::optional<double> cursorX;   // the pointer over the traces
+    std::int64_t now = 0;           // the record's present
+    std::optional<double> cursorX;  // the pointer over the traces
 };
 
 void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,

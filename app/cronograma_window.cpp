@@ -139,7 +139,8 @@ void CronogramaWindow::Refresh()
     state.now = now;
     chart_->SetState(state);
 
-    spanLabel_->setText(QStringLiteral("Últimos %1").arg(SecondsText(Span(), Span() < 1'000'000 ? 1 : 0)));
+    spanLabel_->setText(
+        QStringLiteral("Últimos %1").arg(SecondsText(Span(), Span() < 1'000'000 ? 1 : 0)));
     narrow_->setEnabled(span_ > 0);
     widen_->setEnabled(span_ + 1 < kSpans.size());
     // The scroll bar runs over the kept record, in milliseconds.
@@ -194,17 +195,17 @@ bool CronogramaWindow::SavePicture(const QString& path)
 
 void CronogramaWindow::AskAndSaveRecord()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Guardar el registro"), QStringLiteral("cronograma.vcd"),
-        QStringLiteral("Registro VCD (*.vcd)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar el registro"),
+                                                      QStringLiteral("cronograma.vcd"),
+                                                      QStringLiteral("Registro VCD (*.vcd)"));
     if (!path.isEmpty()) SaveRecord(path);
 }
 
 void CronogramaWindow::AskAndSavePicture()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Guardar la imagen"), QStringLiteral("cronograma.png"),
-        QStringLiteral("Imagen PNG (*.png)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar la imagen"),
+                                                      QStringLiteral("cronograma.png"),
+                                                      QStringLiteral("Imagen PNG (*.png)"));
     if (!path.isEmpty()) SavePicture(path);
 }
 

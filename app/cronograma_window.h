@@ -41,7 +41,7 @@ class CronogramaWindow : public QWidget {
 public:
     // The spans the window can show, narrowest first, in microseconds.
     static constexpr std::array<std::int64_t, 11> kSpans{
-        200'000,    500'000,    1'000'000,  2'000'000,   5'000'000,  10'000'000,
+        200'000,    500'000,    1'000'000,   2'000'000,   5'000'000,  10'000'000,
         20'000'000, 60'000'000, 120'000'000, 300'000'000, 600'000'000};
     static constexpr std::size_t kDefaultSpan = 6;  // 20 s
     static constexpr int kRefreshMs = 40;

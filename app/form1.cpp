@@ -2,6 +2,7 @@
 // tick, the simulator passes and the number displays.
 #include "app/form1.h"
 
+#include "app/cronograma_window.h"
 #include "app/help_file.h"
 #include "app/messages.h"
 #include "logic/controller_state.h"
@@ -66,7 +67,8 @@ TForm1::TForm1(QWidget* parent, const QString& stripFolder)
     WireCronograma();
 }
 
-TForm1::~TForm1() = default;
+// The cronograma window shows the record this window owns: it goes first.
+TForm1::~TForm1() { delete cronograma_; }
 
 std::array<TJCheck*, 13> TForm1::SimulatorBoxes() const
 {

@@ -4,11 +4,10 @@
 #include "app/form1.h"
 #include "platform/tabbed_notebook.h"
 
-#include <QTabBar>
-
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QShortcut>
+#include <QTabBar>
 
 void TForm1::WireCronograma()
 {

@@ -54,7 +54,6 @@ QuitOnSignal::~QuitOnSignal()
 void QuitOnSignal::Drain()
 {
     char bytes[16];
-    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {}
     if (onSignal_) onSignal_();
 }

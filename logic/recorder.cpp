@@ -20,7 +20,8 @@ LineLevels LevelsOf(std::uint8_t status, std::uint8_t data)
     for (std::size_t i = 0; i < kSignalLineCount; ++i) {
         const SignalLine& line = kSignalLines[i];
         const std::uint8_t byte = line.fromStatus ? status : data;
-        if (byte & (1u << line.bit)) lines.levels = static_cast<std::uint8_t>(lines.levels | 1u << i);
+        if (byte & (1u << line.bit))
+            lines.levels = static_cast<std::uint8_t>(lines.levels | 1u << i);
     }
     return lines;
 }

@@ -14,8 +14,7 @@
 // and the simulated board of the page "Simulador".
 enum class SignalGroup : std::uint8_t { Board, Simulator };
 inline constexpr std::size_t kSignalGroupCount = 2;
-inline constexpr std::array<const char*, kSignalGroupCount> kSignalGroupNames{"Placa",
-                                                                              "Simulador"};
+inline constexpr std::array<const char*, kSignalGroupCount> kSignalGroupNames{"Placa", "Simulador"};
 
 // One line: its port name, its name on the board, the name of its wire in a
 // saved file, and the bit of the byte it is read from.
@@ -75,8 +74,7 @@ public:
     // touched only as it fills.
     static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 18;
 
-    explicit SignalRecorder(Clock clock = SteadyClock(),
-                            std::size_t capacity = kDefaultCapacity);
+    explicit SignalRecorder(Clock clock = SteadyClock(), std::size_t capacity = kDefaultCapacity);
     SignalRecorder(const SignalRecorder&) = delete;
     SignalRecorder& operator=(const SignalRecorder&) = delete;
 

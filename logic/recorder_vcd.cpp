@@ -82,7 +82,8 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     // changes made at that same moment.
     std::array<LineLevels, kSignalGroupCount> written{};
     std::array<LineLevels, kSignalGroupCount> state{};
-    for (SignalGroup group : kGroups) state[static_cast<std::size_t>(group)] = recorder.Before(group);
+    for (SignalGroup group : kGroups)
+        state[static_cast<std::size_t>(group)] = recorder.Before(group);
     std::size_t next = 0;
     for (; next < recorder.Size() && recorder[next].time <= from; ++next) {
         state[static_cast<std::size_t>(recorder[next].group)] = recorder[next].lines;

@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 #include "app/cronograma_files.h"
 #include "app/cronograma_window.h"
+#include "app/messages.h"
 #include "app/quit_on_signal.h"
 #include "form_fixture.h"
-#include "app/messages.h"
 #include "platform/tabbed_notebook.h"
 #include "port/virtual_board.h"
 #include "support/vcd_reader.h"
@@ -138,7 +138,8 @@ TEST(CronogramaGeometry, TimeAndPixelsMapBothWays)
     struct Case {
         std::int64_t time;
         double x;
-    } const cases[] = {{10'000'000, 150}, {20'000'000, 519}, {30'000'000, 888}, {15'000'000, 334.5}};
+    } const cases[] = {
+        {10'000'000, 150}, {20'000'000, 519}, {30'000'000, 888}, {15'000'000, 334.5}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(cronograma::TimeToX(kChart, window, c.time), c.x) << c.time;
         EXPECT_NEAR(cronograma::XToTime(kChart, window, c.x), c.time, 1) << c.time;
@@ -166,8 +167,8 @@ TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
 
     const cronograma::TimeWindow window{10'000'000, 10'000'000};  // 0 .. 10 s
     const std::size_t s2 = 4;
-    const auto segments = cronograma::TraceSegments(recorder, SignalGroup::Board, s2, kChart,
-                                                    window, now);
+    const auto segments =
+        cronograma::TraceSegments(recorder, SignalGroup::Board, s2, kChart, window, now);
     // Unknown until 2 s, high until 8 s, low until the present (9 s).
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[0].value, LineValue::Unknown);
@@ -246,11 +247,11 @@ TEST(CronogramaPicture, TracesAreDrawnAtTheirLevelAndTime)
         int x, y;
         bool drawn;
     } const cases[] = {
-        {"S2 high before 5 s", 300, 123, true},   {"S2 not low before 5 s", 300, 136, false},
-        {"S2 low after 5 s", 700, 136, true},     {"S2 not high after 5 s", 700, 123, false},
-        {"S2 falls at 5 s", 519, 130, true},      {"no edge at 4 s", 482, 130, false},
-        {"D1 high all along", 300, 51, true},     {"D1 still high", 700, 51, true},
-        {"D0 (row 22..45) high", 300, 27, true},  {"D0 low after 5 s", 700, 40, true},
+        {"S2 high before 5 s", 300, 123, true},     {"S2 not low before 5 s", 300, 136, false},
+        {"S2 low after 5 s", 700, 136, true},       {"S2 not high after 5 s", 700, 123, false},
+        {"S2 falls at 5 s", 519, 130, true},        {"no edge at 4 s", 482, 130, false},
+        {"D1 high all along", 300, 51, true},       {"D1 still high", 700, 51, true},
+        {"D0 (row 22..45) high", 300, 27, true},    {"D0 low after 5 s", 700, 40, true},
         {"Simulador's P1 unseen", 300, 370, false}, {"nor low", 300, 383, false},
     };
     for (const Case& c : cases) {
@@ -442,7 +443,8 @@ TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)
     RightClickMenu(page, page->mapFrom(form.get(), *bare));
     ASSERT_TRUE(form->BackgroundMenu()->isVisible());
     ASSERT_EQ(form->BackgroundMenu()->actions().size(), 1);
-    EXPECT_EQ(form->BackgroundMenu()->actions()[0]->text(), QStringLiteral("Cronograma de señales…"));
+    EXPECT_EQ(form->BackgroundMenu()->actions()[0]->text(),
+              QStringLiteral("Cronograma de señales…"));
     form->BackgroundMenu()->hide();
 
     form->BackgroundMenu()->actions()[0]->trigger();
@@ -455,8 +457,11 @@ TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)
     struct OnPage {
         int page;
         QWidget* control;
-    } const controls[] = {{0, form->JCheckS5}, {0, form->JLabel3}, {0, form->Label15},
-                          {1, form->StatusIn7}, {1, form->Controladora}};
+    } const controls[] = {{0, form->JCheckS5},
+                          {0, form->JLabel3},
+                          {0, form->Label15},
+                          {1, form->StatusIn7},
+                          {1, form->Controladora}};
     for (const OnPage& c : controls) {
         form->TabbedNotebook1->SetPageIndex(c.page);
         ASSERT_TRUE(c.control->isVisible());
@@ -500,9 +505,9 @@ TEST(CronogramaCommandLine, OpensTheWindowAndNamesTheRecord)
     EXPECT_FALSE(Parse({}).cronograma);
     EXPECT_TRUE(Parse({}).recordFile.isEmpty());
     EXPECT_TRUE(Parse({"--cronograma"}).cronograma);
-    for (const QStringList& args : {QStringList{"--registro", "run.vcd"},
-                                    QStringList{"--registro=run.vcd"},
-                                    QStringList{"--placa-virtual", "--registro", "run.vcd"}}) {
+    for (const QStringList& args :
+         {QStringList{"--registro", "run.vcd"}, QStringList{"--registro=run.vcd"},
+          QStringList{"--placa-virtual", "--registro", "run.vcd"}}) {
         const CommandLine line = Parse(args);
         EXPECT_FALSE(line.exit) << line.err.toStdString();
         EXPECT_EQ(line.recordFile, QStringLiteral("run.vcd"));

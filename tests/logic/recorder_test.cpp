@@ -1,10 +1,11 @@
 #include "logic/recorder.h"
+
 #include "logic/recorder_vcd.h"
 #include "support/vcd_reader.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -194,8 +195,8 @@ void ExpectFileMatchesRecord(const VcdFile& file, const SignalRecorder& recorder
         for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
             const LineLevels lines = recorder.At(group, time);
             for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-                const std::string id = file.Id(kSignalGroupNames[std::size_t(group)],
-                                               kSignalLines[line].wireName);
+                const std::string id =
+                    file.Id(kSignalGroupNames[std::size_t(group)], kSignalLines[line].wireName);
                 const char expected = "01x"[static_cast<int>(ValueOf(lines, line))];
                 EXPECT_EQ(file.ValueAt(id, time), expected)
                     << kSignalLines[line].wireName << " at " << time;
@@ -291,8 +292,8 @@ std::string RunTool(const QString& tool, const QStringList& arguments)
     process.start(tool, arguments);
     if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << tool.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
         return {};
     }
     return process.readAllStandardOutput().toStdString();

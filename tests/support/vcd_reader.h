@@ -17,7 +17,7 @@ struct VcdWire {
 };
 
 struct VcdFile {
-    std::string error;  // empty when the file read well
+    std::string error;                            // empty when the file read well
     std::map<std::string, std::string> sections;  // "$date" -> its text, blanks collapsed
     std::map<std::string, VcdWire> wires;         // by identifier
     std::vector<std::string> scopes;              // in the file's order
