@@ -162,7 +162,7 @@ std::optional<QImage> XDisplay::Shot(unsigned long window, const QString& file) 
 
 RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
                                const QString& workingDir, const QString& logFile,
-                               const QProcessEnvironment& extra)
+                               const QProcessEnvironment& extra, const QStringList& arguments)
     : display_(display), logFile_(logFile)
 {
     QProcessEnvironment env = ClientEnvironment(display.Name());
@@ -173,7 +173,7 @@ RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
     process_.setStandardOutputFile(logFile);
     // Started from another folder than its own: it must still find its strips.
     process_.setWorkingDirectory(workingDir);
-    process_.start(program, {});
+    process_.start(program, arguments);
     process_.waitForStarted(kToolTimeoutMs);
 }
 
@@ -195,6 +195,13 @@ unsigned long RunningProgram::WaitForWindow(const QString& caption) const
 }
 
 QString RunningProgram::Output() const { return ReadText(logFile_); }
+
+int RunningProgram::Terminate()
+{
+    process_.terminate();
+    if (!process_.waitForFinished(kToolTimeoutMs)) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
 
 int BrightGreenPixels(const QImage& image, QRect area)
 {

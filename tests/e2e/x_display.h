@@ -66,8 +66,8 @@ public:
     // Starts `program` in `workingDir`; what it prints goes to `logFile`.
     // `extra` is added to its environment (the emulated port's preload).
     RunningProgram(const XDisplay& display, const QString& program, const QString& workingDir,
-                   const QString& logFile,
-                   const QProcessEnvironment& extra = QProcessEnvironment());
+                   const QString& logFile, const QProcessEnvironment& extra = QProcessEnvironment(),
+                   const QStringList& arguments = {});
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -76,6 +76,9 @@ public:
     // Waits for the program's visible window named `caption`; 0 when none came.
     unsigned long WaitForWindow(const QString& caption) const;
     QString Output() const;  // what it has printed so far
+    // Sends SIGTERM and waits for the end; the exit code, or -1 if it did
+    // not end normally.
+    int Terminate();
 
 private:
     const XDisplay& display_;
