@@ -67,30 +67,35 @@ int LevelY(QRect row, LineValue value)
     return row.center().y();
 }
 
-std::vector<TraceSegment> TraceSegments(const SignalRecorder& recorder, SignalGroup group,
-                                        std::size_t line, QSize chart, TimeWindow window,
-                                        std::int64_t now)
+GroupTraces TraceSegments(const SignalRecorder& recorder, SignalGroup group, QSize chart,
+                          TimeWindow window, std::int64_t now)
 {
-    std::vector<TraceSegment> segments;
+    GroupTraces traces;
     const std::int64_t from = std::max({window.Start(), recorder.KeptFrom(), std::int64_t{0}});
     const std::int64_t to = std::min(window.end, now);
-    if (from >= to) return segments;
+    if (from >= to) return traces;
 
-    std::int64_t segmentStart = from;
-    LineValue value = ValueOf(recorder.At(group, from), line);
+    std::array<std::int64_t, kSignalLineCount> segmentStart;
+    segmentStart.fill(from);
+    LineLevels levels = recorder.At(group, from);
     for (std::size_t i = recorder.FirstAfter(from); i < recorder.Size(); ++i) {
         const SignalChange& change = recorder[i];
         if (change.time >= to) break;
-        if (change.group != group) continue;
-        const LineValue next = ValueOf(change.lines, line);
-        if (next == value) continue;
-        segments.push_back(
-            {TimeToX(chart, window, segmentStart), TimeToX(chart, window, change.time), value});
-        segmentStart = change.time;
-        value = next;
+        if (change.group != group || change.lines == levels) continue;
+        for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+            const LineValue before = ValueOf(levels, line);
+            if (ValueOf(change.lines, line) == before) continue;
+            traces[line].push_back({TimeToX(chart, window, segmentStart[line]),
+                                    TimeToX(chart, window, change.time), before});
+            segmentStart[line] = change.time;
+        }
+        levels = change.lines;
     }
-    segments.push_back({TimeToX(chart, window, segmentStart), TimeToX(chart, window, to), value});
-    return segments;
+    for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+        traces[line].push_back({TimeToX(chart, window, segmentStart[line]),
+                                TimeToX(chart, window, to), ValueOf(levels, line)});
+    }
+    return traces;
 }
 
 LineLevels LevelsAt(const SignalRecorder& recorder, SignalGroup group, std::int64_t time,

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -49,11 +50,12 @@ struct TraceSegment {
     double x1;
     LineValue value;
 };
-// A line's trace within the window, left to right; nothing before the kept
-// record starts, nothing after `now`.
-std::vector<TraceSegment> TraceSegments(const SignalRecorder& recorder, SignalGroup group,
-                                        std::size_t line, QSize chart, TimeWindow window,
-                                        std::int64_t now);
+// The traces of a group's lines within the window, each left to right, in
+// one pass over the record; nothing before the kept record starts, nothing
+// after `now`.
+using GroupTraces = std::array<std::vector<TraceSegment>, kSignalLineCount>;
+GroupTraces TraceSegments(const SignalRecorder& recorder, SignalGroup group, QSize chart,
+                          TimeWindow window, std::int64_t now);
 
 // The levels a cursor at `time` reads: unknown outside the kept record
 // and after `now`.

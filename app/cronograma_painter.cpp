@@ -119,10 +119,9 @@ void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
     PaintAxis(painter, chart, state.window);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (SignalGroup group : kGroups) {
+        const GroupTraces traces = TraceSegments(recorder, group, chart, state.window, state.now);
         for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-            PaintTrace(painter, LineRowRect(chart, group, line),
-                       TraceSegments(recorder, group, line, chart, state.window, state.now),
-                       TraceColor(group));
+            PaintTrace(painter, LineRowRect(chart, group, line), traces[line], TraceColor(group));
         }
     }
     if (state.cursorX) PaintCursor(painter, chart, recorder, state, *state.cursorX);

@@ -127,7 +127,11 @@ void CronogramaWindow::CreateControls()
 
 void CronogramaWindow::Tick()
 {
-    if (!paused_) end_ = recorder_.Now();
+    if (paused_) {
+        UpdateScrollBar();  // the record grows on; the picture stays
+        return;
+    }
+    end_ = recorder_.Now();
     Refresh();
 }
 
@@ -140,10 +144,16 @@ void CronogramaWindow::Refresh()
     chart_->SetState(state);
 
     spanLabel_->setText(
-        QStringLiteral("Últimos %1").arg(SecondsText(Span(), Span() < 1'000'000 ? 1 : 0)));
+        QStringLiteral("Intervalo: %1").arg(SecondsText(Span(), Span() < 1'000'000 ? 1 : 0)));
     narrow_->setEnabled(span_ > 0);
     widen_->setEnabled(span_ + 1 < kSpans.size());
-    // The scroll bar runs over the kept record, in milliseconds.
+    UpdateScrollBar();
+}
+
+void CronogramaWindow::UpdateScrollBar()
+{
+    // It runs over the kept record, in milliseconds.
+    const std::int64_t now = recorder_.Now();
     const QSignalBlocker quiet(scroll_);
     scroll_->setRange(static_cast<int>(std::max<std::int64_t>(recorder_.KeptFrom(), 0) / 1000),
                       static_cast<int>(now / 1000));
@@ -158,7 +168,8 @@ void CronogramaWindow::SetPaused(bool paused)
     const QSignalBlocker quiet(pause_);
     pause_->setChecked(paused);
     scroll_->setEnabled(paused);
-    Tick();
+    if (!paused) end_ = recorder_.Now();
+    Refresh();
 }
 
 void CronogramaWindow::Widen()

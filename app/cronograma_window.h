@@ -74,6 +74,7 @@ protected:
 private:
     void CreateControls();
     void Refresh();
+    void UpdateScrollBar();
     void AskAndSaveRecord();
     void AskAndSavePicture();
 

@@ -167,8 +167,9 @@ TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
 
     const cronograma::TimeWindow window{10'000'000, 10'000'000};  // 0 .. 10 s
     const std::size_t s2 = 4;
-    const auto segments =
-        cronograma::TraceSegments(recorder, SignalGroup::Board, s2, kChart, window, now);
+    const auto traces =
+        cronograma::TraceSegments(recorder, SignalGroup::Board, kChart, window, now);
+    const auto& segments = traces[s2];
     // Unknown until 2 s, high until 8 s, low until the present (9 s).
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[0].value, LineValue::Unknown);
@@ -178,10 +179,18 @@ TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
     EXPECT_DOUBLE_EQ(segments[2].x0, 150 + 738 * 0.8);
     EXPECT_EQ(segments[2].value, LineValue::Low);
     EXPECT_DOUBLE_EQ(segments[2].x1, 150 + 738 * 0.9);
+    // D0 fell at 6 s (the stop command, then P1's); D1 stayed high from 2 s.
+    const auto& d0 = traces[0];
+    ASSERT_EQ(d0.size(), 3u);
+    EXPECT_EQ(d0[1].value, LineValue::High);
+    EXPECT_DOUBLE_EQ(d0[2].x0, 150 + 738 * 0.6);
+    EXPECT_EQ(d0[2].value, LineValue::Low);
+    ASSERT_EQ(traces[1].size(), 2u);
+    EXPECT_EQ(traces[1][1].value, LineValue::High);
 
     // A window that starts after the changes: one segment at the level then.
-    const auto later = cronograma::TraceSegments(recorder, SignalGroup::Board, s2, kChart,
-                                                 {9'000'000, 500'000}, now);
+    const auto later = cronograma::TraceSegments(recorder, SignalGroup::Board, kChart,
+                                                 {9'000'000, 500'000}, now)[s2];
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].value, LineValue::Low);
 

@@ -50,9 +50,9 @@ TEST(CronogramaRun, TheRecordOfARunEndedBySigtermHoldsThePress)
     ASSERT_NE(cronograma, 0ul) << "--cronograma opened no window named Cronograma";
     // Out of the main window's way: there is no window manager to place it.
     ASSERT_EQ(display
-                  .Run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"),
-                                                   QString::number(cronograma),
-                                                   QStringLiteral("0"), QStringLiteral("900")})
+                  .Run(QStringLiteral("xdotool"),
+                       {QStringLiteral("windowmove"), QString::number(cronograma),
+                        QStringLiteral("0"), QStringLiteral("900")})
                   .exitCode,
               0);
 
