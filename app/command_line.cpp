@@ -20,6 +20,9 @@ const char* const kHelp =
     "                        (/dev/parport1) o un Arduino con StandardFirmata en un\n"
     "                        puerto serie USB (/dev/ttyACM0, /dev/ttyUSB0)\n"
     "  --placa-virtual       usa la placa virtual sin tocar ningún puerto\n"
+    "  --cronograma          abre al empezar la ventana «Cronograma» de las señales\n"
+    "  --registro FICHERO    registra las señales de toda la sesión y las guarda al\n"
+    "                        terminar en FICHERO, en formato VCD (GTKWave, PulseView)\n"
     "  -h, --help            muestra esta ayuda y termina\n"
     "  -v, --version         muestra la versión y termina\n"
     "\n"
@@ -85,11 +88,18 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     const QCommandLineOption port(QStringLiteral("puerto"), QString(),
                                   QStringLiteral("DISPOSITIVO"));
     const QCommandLineOption virtualBoard(QStringLiteral("placa-virtual"));
+    const QCommandLineOption cronograma(QStringLiteral("cronograma"));
+    const QCommandLineOption record(QStringLiteral("registro"), QString(),
+                                    QStringLiteral("FICHERO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({port, virtualBoard, help, version});
+    parser.addOptions({cronograma, record});
 
     if (!parser.parse(arguments)) {
+        if (!arguments.isEmpty() && arguments.back().endsWith(QStringLiteral("-registro"))) {
+            return Refuse(QStringLiteral("falta el fichero tras «--registro»."));
+        }
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString& name = unknown.front();
@@ -121,6 +131,16 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
         return Refuse(QStringLiteral("«--puerto» y «--placa-virtual» no van juntas."));
     }
     line.virtualBoard = parser.isSet(virtualBoard);
+    line.cronograma = parser.isSet(cronograma);
+    if (parser.isSet(record)) {
+        if (parser.values(record).size() > 1) {
+            return Refuse(QStringLiteral("«--registro» se da una sola vez."));
+        }
+        line.recordFile = parser.value(record);
+        if (line.recordFile.isEmpty()) {
+            return Refuse(QStringLiteral("falta el fichero tras «--registro»."));
+        }
+    }
     if (parser.isSet(port)) {
         line.device = parser.value(port);
         line.deviceKind = probe(line.device);

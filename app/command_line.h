@@ -1,5 +1,5 @@
 // The program's command line, read before any window exists: the choice of
-// port, --help and --version. Texts in Spanish.
+// port, the cronograma and its record, --help and --version. Texts in Spanish.
 #pragma once
 
 #include <QString>
@@ -29,6 +29,8 @@ struct CommandLine {
     QString device;  // empty: none given
     DeviceKind deviceKind = DeviceKind::Missing;
     bool virtualBoard = false;
+    bool cronograma = false;  // open the window "Cronograma" at start
+    QString recordFile;       // save the run's record there at the end; empty: no
 };
 
 // `arguments` includes the program's name first, as argv does.

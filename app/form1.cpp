@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/accessible_names.h"
+#include "app/cronograma_window.h"
 #include "app/help_file.h"
 #include "app/messages.h"
 #include "logic/controller_state.h"
@@ -68,9 +69,11 @@ TForm1::TForm1(QWidget* parent, const QString& stripFolder)
     resize(705, 508);  // the client area of a 713 x 535 window
     WireHandlers();
     ApplyAccessibleNames(*this);
+    WireCronograma();
 }
 
-TForm1::~TForm1() = default;
+// The cronograma window shows the record this window owns: it goes first.
+TForm1::~TForm1() { delete cronograma_; }
 
 std::array<TJCheck*, 13> TForm1::SimulatorBoxes() const
 {
@@ -174,6 +177,7 @@ void TForm1::TempoTimer(QObject*)
 {
     ShowClock();
     if (!PollPort(ControllerState)) return;
+    recorder_.Record(SignalGroup::Board, ControllerState.RawStatus, ControllerState.DataReadback);
 
     const std::uint8_t m = ControllerState.RawStatus;
     SetCaption(Label18, QString::number(m));
@@ -247,6 +251,14 @@ void TForm1::JCheck0Click(QObject*)
     }
     MOTOR->SetAnimate(pass.motorTurns);
     motor2->SetAnimate(pass.motorTurns);
+
+    // The cronograma: the simulated lines, and the command written to the board.
+    recorder_.Record(SignalGroup::Simulator, s, d);
+    if (pass.command != SimulatorCommand::NoWrite) {
+        recorder_.RecordData(SignalGroup::Board, pass.command == SimulatorCommand::MotorP1
+                                                     ? kMotorP1Byte
+                                                     : kMotorP2Byte);
+    }
 }
 
 void TForm1::PlayFrame1Stopped(QObject*)

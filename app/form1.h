@@ -3,6 +3,7 @@
 // controls' events call.
 #pragma once
 
+#include "logic/recorder.h"
 #include "platform/strip_loader.h"
 
 #include <QWidget>
@@ -10,6 +11,8 @@
 #include <array>
 
 class AnimatedPicture;
+class CronogramaWindow;
+class QMenu;
 class HelpViewer;
 class QFrame;
 class QLabel;
@@ -177,16 +180,29 @@ public:
     // the button " &Activar/Desactivar "; the layout stays as it is.
     void SetBoardHint(const QString& board);
 
+    // The lines over time: the record the handlers feed, and its window,
+    // opened by F3 or from the menu of the page's background.
+    SignalRecorder& Recorder() { return recorder_; }
+    CronogramaWindow* ShowCronograma();
+    CronogramaWindow* Cronograma() const { return cronograma_; }
+    QMenu* BackgroundMenu() const { return backgroundMenu_; }
+
 protected:
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void CreateControls();
     void WireHandlers();
     void ShowClock();
+    void WireCronograma();
+    bool IsBackground(const QWidget* widget) const;
 
     QString stripFolder_;
     bool activated_ = false;
     qint64 clockSecond_ = -1;  // the second Label15 shows
     HelpViewer* help_ = nullptr;
+    SignalRecorder recorder_;
+    CronogramaWindow* cronograma_ = nullptr;
+    QMenu* backgroundMenu_ = nullptr;
 };

@@ -131,6 +131,14 @@ int main(int argc, char* argv[])
             Fmt("mean %.0f ns, ", Median(tick, "change_mean_ns")) +
             Fmt("p99 %.0f ns", Median(tick, "change_p99_ns")),
         "", "", "report", true);
+    const double feed = Median(tick, "recorder_change_median_ns");
+    Row("cronograma: recorder feed added to a tick, lines changed",
+        Fmt("median %.0f ns, ", feed) + Fmt("p99 %.0f ns", Median(tick, "recorder_change_p99_ns")),
+        "", "", "under 1 us", feed < 1000);
+    Row("cronograma: recorder feed added to a tick, lines unchanged",
+        Fmt("median %.1f ns, ", Median(tick, "recorder_nochange_median_ns")) +
+            Fmt("p99 %.1f ns", Median(tick, "recorder_nochange_p99_ns")),
+        "", "", "report", true);
 
     const double memP = Median(program, "peak_kb"), memF = Median(floor, "peak_kb");
     Row("peak memory (VmHWM at the end of the CPU run)", Fmt("%.1f MB", memP / 1024),

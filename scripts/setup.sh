@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
+  gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
 )
 scripts/install-packages.sh "${packages[@]}"
 

@@ -2,8 +2,10 @@
 // message loop.
 #include "app/board_in_use.h"
 #include "app/command_line.h"
+#include "app/cronograma_files.h"
 #include "app/form1.h"
 #include "app/port_choice.h"
+#include "app/quit_on_signal.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "port/firmata_choice.h"
@@ -23,6 +25,15 @@ int main(int argc, char* argv[])
         std::fputs(line.out.toLocal8Bit().constData(), stdout);
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
+    }
+    if (!line.recordFile.isEmpty()) {
+        // Told before the run, while nothing is recorded yet.
+        const QString problem = RecordPathProblem(line.recordFile);
+        if (!problem.isEmpty()) {
+            std::fputs(QStringLiteral("velanto: %1\n").arg(problem).toLocal8Bit().constData(),
+                       stderr);
+            return kCommandLineError;
+        }
     }
 
     QApplication app(argc, argv);  // also sets the C locale from the environment
@@ -49,5 +60,18 @@ int main(int argc, char* argv[])
     form.show();
     form.activateWindow();
     board.TellRefusal();  // told once, after the window is up
-    return app.exec();    // the board is released on the way out; nothing is written
+    if (line.cronograma) form.ShowCronograma();
+    // SIGTERM and SIGINT end the loop as closing the window does.
+    QuitOnSignal quitOnSignal([] { QCoreApplication::quit(); });
+
+    int result = app.exec();  // the board is released on the way out; nothing is written
+    if (!line.recordFile.isEmpty()) {
+        const QString failure = SaveRecordAtExit(form.Recorder(), line.recordFile);
+        if (!failure.isEmpty()) {
+            std::fputs(QStringLiteral("velanto: %1\n").arg(failure).toLocal8Bit().constData(),
+                       stderr);
+            if (result == 0) result = 1;
+        }
+    }
+    return result;
 }

@@ -197,6 +197,13 @@ unsigned long RunningProgram::WaitForWindow(const QString& caption) const
 
 QString RunningProgram::Output() const { return ReadText(logFile_); }
 
+int RunningProgram::Terminate()
+{
+    process_.terminate();
+    if (!process_.waitForFinished(kToolTimeoutMs)) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
 int BrightGreenPixels(const QImage& image, QRect area)
 {
     int count = 0;

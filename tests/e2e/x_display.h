@@ -78,6 +78,9 @@ public:
     // Waits for the program's visible window named `caption`; 0 when none came.
     unsigned long WaitForWindow(const QString& caption) const;
     QString Output() const;  // what it has printed so far
+    // Sends SIGTERM and waits for the end; the exit code, or -1 if it did
+    // not end normally.
+    int Terminate();
 
 private:
     const XDisplay& display_;

@@ -1,0 +1,25 @@
+// Saving the cronograma: the record as VCD and the view as PNG, each written
+// whole or not at all. A failure is told in Spanish and leaves the record in
+// memory as it was.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class SignalRecorder;
+
+// Empty when the file was written; else why not, as the user reads it.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// The record from its kept start to now. Empty when written, else the message.
+QString SaveRecordFile(const SignalRecorder& recorder, const QString& path);
+QString SavePictureFile(const QImage& picture, const QString& path);
+
+// Why `path` cannot take the record at the end of the run; empty when it can.
+QString RecordPathProblem(const QString& path);
+
+// At the end of a run: the record to `path`, or, when that fails, to a new
+// file in the temporary folder. Empty when `path` was written; else the
+// message, naming the file that holds the record.
+QString SaveRecordAtExit(const SignalRecorder& recorder, const QString& path);

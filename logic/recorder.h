@@ -1,0 +1,128 @@
+// The recorder of the lines the program sees: every change of the board's
+// and the simulator's eight lines, timed on a monotonic clock it is given,
+// in a bounded ring that keeps the newest changes.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// The two sets of lines: the board the polling reads (real, USB or virtual)
+// and the simulated board of the page "Simulador".
+enum class SignalGroup : std::uint8_t { Board, Simulator };
+inline constexpr std::size_t kSignalGroupCount = 2;
+inline constexpr std::array<const char*, kSignalGroupCount> kSignalGroupNames{"Placa", "Simulador"};
+
+// One line: its port name, its name on the board, the name of its wire in a
+// saved file, and the bit of the byte it is read from.
+struct SignalLine {
+    const char* portName;
+    const char* boardName;  // UTF-8
+    const char* wireName;   // ASCII, no blanks
+    bool fromStatus;        // the status byte, else the data byte
+    std::uint8_t bit;
+};
+
+// Bit i of a group's levels is line i of this table.
+inline constexpr std::size_t kSignalLineCount = 8;
+inline constexpr std::array<SignalLine, kSignalLineCount> kSignalLines{{
+    {"D0", "motor P2", "D0_motor_P2", false, 0},
+    {"D1", "motor P1", "D1_motor_P1", false, 1},
+    {"D2", "lámpara P2", "D2_lampara_P2", false, 2},
+    {"D3", "lámpara P1", "D3_lampara_P1", false, 3},
+    {"S3", "S2", "S3_S2", true, 3},
+    {"S4", "P2", "S4_P2", true, 4},
+    {"S5", "P1", "S5_P1", true, 5},
+    {"S7", "S1", "S7_S1", true, 7},
+}};
+
+// The levels of a group's lines at one moment; a line not seen yet is not
+// in `known` (its level bit is then 0). Trivial, so that the ring's storage
+// is not written until it is used; `LineLevels{}` is every line unknown.
+struct LineLevels {
+    std::uint8_t levels;
+    std::uint8_t known;
+    bool operator==(const LineLevels&) const = default;
+};
+
+enum class LineValue : std::uint8_t { Low, High, Unknown };
+LineValue ValueOf(LineLevels lines, std::size_t line);
+
+// The levels of every line from the status and data bytes.
+LineLevels LevelsOf(std::uint8_t status, std::uint8_t data);
+// The data lines only; the status lines are left out of both masks.
+LineLevels DataLevelsOf(std::uint8_t data);
+inline constexpr std::uint8_t kDataLinesMask = 0x0F;  // D0..D3 of the table
+
+// One change: every line of the group after it.
+struct SignalChange {
+    std::int64_t time;  // microseconds since the recorder started
+    SignalGroup group;
+    LineLevels lines;
+};
+
+class SignalRecorder {
+public:
+    using Clock = std::function<std::int64_t()>;  // monotonic microseconds
+    static Clock SteadyClock();
+
+    // 2^18 changes of 16 bytes: 4 MiB, over 10 minutes at 400 changes a
+    // second (the polling alone makes at most 100). Reserved up front and
+    // touched only as it fills.
+    static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 18;
+
+    explicit SignalRecorder(Clock clock = SteadyClock(), std::size_t capacity = kDefaultCapacity);
+    SignalRecorder(const SignalRecorder&) = delete;
+    SignalRecorder& operator=(const SignalRecorder&) = delete;
+
+    // Starts again, empty, on another clock (a test's fake one).
+    void SetClock(Clock clock);
+
+    // The bytes a group shows now, both at one moment. Nothing is stored,
+    // and the clock is not read, when its lines did not change.
+    void Record(SignalGroup group, std::uint8_t status, std::uint8_t data);
+    // A data byte alone (a write to the port); the status lines keep theirs.
+    void RecordData(SignalGroup group, std::uint8_t data);
+
+    std::int64_t Now() const;  // microseconds since the start
+    // When the recorder started, on the wall clock, for a saved file's date.
+    std::chrono::system_clock::time_point StartedAt() const { return startedAt_; }
+
+    // The kept changes, oldest first, in time order.
+    std::size_t Size() const { return size_; }
+    std::size_t Capacity() const { return capacity_; }
+    const SignalChange& operator[](std::size_t i) const { return ring_[(head_ + i) % capacity_]; }
+
+    // What the ring has dropped: how many changes, the time of the last one,
+    // and the levels each group had then, which hold until its oldest kept
+    // change. The kept record is complete from KeptFrom() on.
+    std::uint64_t Dropped() const { return dropped_; }
+    std::int64_t KeptFrom() const { return keptFrom_; }
+    LineLevels Before(SignalGroup group) const { return before_[Index(group)]; }
+
+    LineLevels Current(SignalGroup group) const { return current_[Index(group)]; }
+    // The levels after every change at or before `time`.
+    LineLevels At(SignalGroup group, std::int64_t time) const;
+    // The index of the first kept change later than `time` (Size() if none).
+    std::size_t FirstAfter(std::int64_t time) const;
+
+private:
+    static std::size_t Index(SignalGroup group) { return static_cast<std::size_t>(group); }
+    void Store(SignalGroup group, LineLevels lines);
+
+    Clock clock_;
+    std::int64_t start_ = 0;
+    std::int64_t lastTime_ = 0;
+    std::chrono::system_clock::time_point startedAt_;
+    std::size_t capacity_;
+    std::unique_ptr<SignalChange[]> ring_;
+    std::size_t head_ = 0;
+    std::size_t size_ = 0;
+    std::uint64_t dropped_ = 0;
+    std::int64_t keptFrom_ = 0;
+    std::array<LineLevels, kSignalGroupCount> before_{};
+    std::array<LineLevels, kSignalGroupCount> current_{};
+};
