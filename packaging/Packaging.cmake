@@ -65,6 +65,7 @@ foreach(_size 32 48 64 128 256)
 endforeach()
 install(FILES assets/app_icon.svg DESTINATION share/icons/hicolor/scalable/apps RENAME velanto.svg)
 install(FILES packaging/velanto-modules.conf DESTINATION lib/modules-load.d RENAME velanto.conf)
+install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
 
 # The manual page and the changelog go compressed, without name or time in the
 # gzip header, so the same sources make the same files.
