@@ -82,15 +82,19 @@ int main(int argc, char* argv[])
     std::printf("| figure | program | floor | ratio | target | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
 
+    // Start-up is held against the floor with one text label: a window that
+    // shows text pays for the font set-up the bare floor never does.
     const double startP = Median(program, "startup_ms"), startF = Median(floor, "startup_ms");
-    Row("start-up to the first shown window (MapNotify)",
-        Fmt("%.1f ms", startP) + Fmt(" (CPU %.1f ms)", Median(program, "startup_cpu_ms")),
+    const double startL = Median(label, "startup_ms");
+    const std::string startCpuP = Fmt(" (CPU %.1f ms)", Median(program, "startup_cpu_ms"));
+    Row("start-up to the first shown window (MapNotify), against the floor with one text label",
+        Fmt("%.1f ms", startP) + startCpuP,
+        Fmt("%.1f ms", startL) + Fmt(" (CPU %.1f ms)", Median(label, "startup_cpu_ms")),
+        Fmt("%.2fx", startP / startL), "at most 1.3x the labelled floor", startP <= 1.3 * startL);
+    Row("start-up to the first shown window (MapNotify), against the bare floor",
+        Fmt("%.1f ms", startP) + startCpuP,
         Fmt("%.1f ms", startF) + Fmt(" (CPU %.1f ms)", Median(floor, "startup_cpu_ms")),
         Fmt("%.2fx", startP / startF), "at most 2x the floor", startP <= 2 * startF);
-    const double startL = Median(label, "startup_ms");
-    Row("start-up, reference: the floor with one text label", "",
-        Fmt("%.1f ms", startL) + Fmt(" (CPU %.1f ms)", Median(label, "startup_cpu_ms")),
-        Fmt("%.2fx", startP / startL), "report", true);
 
     const double cpuP = Median(program, "cpu_ms"), cpuF = Median(floor, "cpu_ms");
     Row("CPU (user+sys) while polling an unchanging status, 10 s", Fmt("%.1f ms", cpuP),

@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,6 +22,8 @@ constexpr std::int64_t kV5HeaderSize = 124;
 
 // Compression codes of the info header.
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 
 // Little-endian reads; the caller has checked that the bytes exist.
@@ -60,7 +66,8 @@ struct Layout {
     bool topDown = false;
     int bitCount = 0;
     std::int64_t pixelOffset = 0;
-    std::int64_t stride = 0;  // bytes per stored row, padded to 4
+    std::int64_t stride = 0;  // bytes per stored row, padded to 4; 0 for run-length data
+    bool runLength = false;   // RLE8 or RLE4: the pixels run from pixelOffset to the file's end
     std::vector<QRgb> palette;
     std::array<Channel, 4> channels;  // red, green, blue, alpha (alpha mask may be 0)
 };
@@ -131,8 +138,12 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
     const bool direct = l.bitCount == 16 || l.bitCount == 24 || l.bitCount == 32;
     if (!indexed && !direct) return std::nullopt;
     const bool bitfields = compression == kBiBitfields && l.bitCount != 24 && direct;
-    if (compression != kBiRgb && !bitfields)
-        return std::nullopt;  // RLE4, RLE8, JPEG, PNG and the rest
+    // Run-length data is stored bottom-up only, RLE8 on 8 bits and RLE4 on 4.
+    l.runLength =
+        (compression == kBiRle8 && l.bitCount == 8) || (compression == kBiRle4 && l.bitCount == 4);
+    if (l.runLength && l.topDown) return std::nullopt;
+    if (compression != kBiRgb && !bitfields && !l.runLength)
+        return std::nullopt;  // JPEG, PNG, run lengths on the wrong depth and the rest
 
     // What lies between the headers and the pixels: masks after a 40-byte
     // header, then the palette.
@@ -159,6 +170,11 @@ std::optional<Layout> ValidateHeaders(QByteArrayView bytes)
         if (tableEnd > l.pixelOffset) return std::nullopt;
     }
 
+    if (l.runLength) {
+        // Each run is checked against the file's end as it is decoded.
+        if (l.pixelOffset > size) return std::nullopt;
+        return l;
+    }
     l.stride = (l.width * l.bitCount + 31) / 32 * 4;
     if (l.pixelOffset + l.stride * l.height > size) return std::nullopt;
     return l;
@@ -194,6 +210,93 @@ std::optional<QImage> DecodeIndexed(const unsigned char* data, const Layout& l)
     return image;
 }
 
+// Run-length pixels (RLE8, RLE4), read as pairs of bytes from the bottom row
+// up: a count and a colour byte is a run; a zero count and 0 ends the row, 1
+// ends the picture, 2 moves by the next two bytes (right, up), 3..255 is that
+// many pixels stored as they are, padded to a 16-bit boundary. RLE4 packs two
+// indices per byte, high nibble first, alternating along a run. Pixels no run
+// reaches keep index 0. Every run and move must stay inside the picture's
+// rows (with their padding) and every byte inside the file; a file that ends
+// before the end-of-picture mark is cut short. The cursor only moves forwards, so the work is
+// bounded by the file's length and the picture's size.
+std::optional<QImage> DecodeRunLength(const unsigned char* data, std::int64_t size, const Layout& l)
+{
+    QImage image(static_cast<int>(l.width), static_cast<int>(l.height), QImage::Format_Indexed8);
+    if (image.isNull()) return std::nullopt;
+    image.setColorTable(QList<QRgb>(l.palette.begin(), l.palette.end()));
+    image.fill(0);
+    const auto colors = static_cast<int>(l.palette.size());
+    const bool nibbles = l.bitCount == 4;
+
+    std::int64_t at = l.pixelOffset;
+    std::int64_t x = 0;
+    std::int64_t row = 0;  // stored rows, 0 the bottom one
+    // A row's runs may reach into its padding to 32 bits, as some editors
+    // write them (ImageMagick encodes the padded row); those pixels are
+    // dropped unread, as in uncompressed rows.
+    const std::int64_t rowEnd = (l.width * l.bitCount + 31) / 32 * 32 / l.bitCount;
+    // Writes count indices; index(i) gives the i-th of them.
+    const auto put = [&](std::int64_t count, const auto& index) {
+        if (row >= l.height || count > rowEnd - x) return false;
+        uchar* line = image.scanLine(static_cast<int>(l.height - 1 - row));
+        const std::int64_t shown = std::clamp<std::int64_t>(l.width - x, 0, count);
+        for (std::int64_t i = 0; i < shown; ++i) {
+            const int value = index(i);
+            if (value >= colors) return false;  // past the palette's end
+            line[x + i] = static_cast<uchar>(value);
+        }
+        x += count;
+        return true;
+    };
+
+    while (true) {
+        if (at + 2 > size) return std::nullopt;  // cut short before the end mark
+        const int count = data[at];
+        const int value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            // A run of one index, or of two alternating nibbles.
+            const int high = nibbles ? value >> 4 : value;
+            const int low = nibbles ? value & 0x0F : value;
+            if (!put(count, [&](std::int64_t i) { return (i & 1) ? low : high; }))
+                return std::nullopt;
+            continue;
+        }
+        switch (value) {
+        case 0:  // end of row
+            if (row >= l.height) return std::nullopt;
+            ++row;
+            x = 0;
+            break;
+        case 1:  // end of picture
+            return image;
+        case 2: {  // move right and up
+            if (at + 2 > size) return std::nullopt;
+            const int right = data[at];
+            const int up = data[at + 1];
+            at += 2;
+            if (row + up >= l.height || x + right > rowEnd) return std::nullopt;
+            row += up;
+            x += right;
+            break;
+        }
+        default: {  // value pixels stored as they are
+            const std::int64_t bytes = nibbles ? (value + 1) / 2 : value;
+            const std::int64_t padded = (bytes + 1) / 2 * 2;
+            if (at + padded > size) return std::nullopt;
+            const unsigned char* stored = data + at;
+            const auto index = [&](std::int64_t i) {
+                if (!nibbles) return int{stored[i]};
+                return (i & 1) ? stored[i / 2] & 0x0F : stored[i / 2] >> 4;
+            };
+            if (!put(value, index)) return std::nullopt;
+            at += padded;
+            break;
+        }
+        }
+    }
+}
+
 std::optional<QImage> DecodeDirect(const unsigned char* data, const Layout& l)
 {
     const Channel& alpha = l.channels[3];
@@ -222,6 +325,40 @@ std::optional<QImage> DecodeDirect(const unsigned char* data, const Layout& l)
     return image;
 }
 
+// Closes the descriptor it holds when it goes.
+struct FileDescriptor {
+    int fd;
+    explicit FileDescriptor(int f) : fd(f) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    bool Valid() const { return fd >= 0; }
+};
+
+// Reads up to limit bytes, to the end of the file; empty on a read error.
+std::optional<QByteArray> ReadAtMost(int fd, std::int64_t limit)
+{
+    QByteArray bytes;
+    constexpr std::int64_t kChunk = 64 * 1024;
+    while (bytes.size() < limit) {
+        const std::int64_t want = std::min<std::int64_t>(kChunk, limit - bytes.size());
+        const qsizetype had = bytes.size();
+        bytes.resize(had + want);
+        const ssize_t got = ::read(fd, bytes.data() + had, static_cast<std::size_t>(want));
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(had);
+            continue;
+        }
+        if (got < 0) return std::nullopt;
+        bytes.resize(had + got);
+        if (got == 0) break;
+    }
+    return bytes;
+}
+
 bool IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
@@ -243,6 +380,7 @@ std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes)
     const auto layout = ValidateHeaders(bytes);
     if (!layout) return std::nullopt;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (layout->runLength) return DecodeRunLength(data, bytes.size(), *layout);
     return layout->palette.empty() ? DecodeDirect(data, *layout) : DecodeIndexed(data, *layout);
 }
 
@@ -259,17 +397,21 @@ std::optional<QString> LoadStripFile(const QString& folder, const QString& relat
                                      QImage& target)
 {
     const QString path = StripFilePath(folder, relativeName);
-    // Only a regular file is opened: a directory cannot be read, and a FIFO
-    // or device would block or never end.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return CannotOpenFileMessage(relativeName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return CannotOpenFileMessage(relativeName);
-    if (file.size() > kMaxStripFileBytes) return BitmapNotValidMessage();
-    // Read one byte past the bound, so a file that grew since size() was
-    // asked is still caught without reading it whole.
-    const QByteArray bytes = file.read(kMaxStripFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) return CannotOpenFileMessage(relativeName);
-    auto image = DecodeStripBitmap(bytes);
+    if (path.isEmpty()) return CannotOpenFileMessage(relativeName);
+    // Opened without blocking, and only then checked: a FIFO or device would
+    // block or never end, and a check of the path before opening it could be
+    // passed by a regular file that is replaced in between.
+    const FileDescriptor file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!file.Valid() || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return CannotOpenFileMessage(relativeName);
+    if (status.st_size > kMaxStripFileBytes) return BitmapNotValidMessage();
+    // Read one byte past the bound, so a file that grew since fstat() is
+    // still caught without reading it whole.
+    const auto bytes = ReadAtMost(file.fd, kMaxStripFileBytes + 1);
+    if (!bytes) return CannotOpenFileMessage(relativeName);
+    auto image = DecodeStripBitmap(*bytes);
     if (!image) return BitmapNotValidMessage();
     target = std::move(*image);
     return std::nullopt;

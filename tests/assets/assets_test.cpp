@@ -199,6 +199,43 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MotorAnimations,
                                                                        : "Anticlockwise");
                          });
 
+// The two animations are the same drawing in 8 and 16 colours: at each of
+// the seven arrow positions they share, the lit coil's red covers the same
+// pixels. A detail drawn in a colour the 8-colour palette has no room for
+// (the lit winding's lines, once) merges into the red in one picture only.
+TEST(MotorAnimations, BothPalettesShowTheLitCoilAlike)
+{
+    const auto frames = [](const char* file) {
+        QImageReader reader(":/assets/" + QString::fromLatin1(file));
+        QList<QImage> images;
+        for (int k = 0; k < reader.imageCount(); ++k)
+            images << reader.read().convertToFormat(QImage::Format_ARGB32);
+        return images;
+    };
+    const QList<QImage> clockwise = frames("motor_cw.gif");
+    const QList<QImage> anticlockwise = frames("motor_ccw.gif");
+    ASSERT_EQ(clockwise.size(), 8);
+    ASSERT_EQ(anticlockwise.size(), 7);
+    const QRgb litCoil = qRgb(230, 0, 0);
+    // Clockwise frame k points at eighth k; anticlockwise frame j at 6 - j.
+    for (int k = 0; k < 7; ++k) {
+        const QImage& a = clockwise[k];
+        const QImage& b = anticlockwise[6 - k];
+        int red = 0, differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const bool redA = a.pixel(x, y) == litCoil;
+                const bool redB = b.pixel(x, y) == litCoil;
+                red += redA;
+                differing += redA != redB;
+            }
+        ASSERT_GT(red, 100) << "position " << k << " lights a coil";
+        // Anti-aliased edges may fall either side; the lines of a winding
+        // (a fifth of its area) may not.
+        EXPECT_LE(differing * 20, red) << "position " << k << ": " << differing << " of " << red;
+    }
+}
+
 // The window's icon is compiled in; the menu's sizes are installed from the
 // source tree into the icon theme's folder named for their size.
 TEST(AppIcon, EverySizeIsThatSizeWithTransparentCorners)

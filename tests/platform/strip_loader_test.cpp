@@ -13,8 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Readable failure messages for QString values.
@@ -361,8 +365,8 @@ const HostileCase kHostileCases[] = {
     {"DepthTwo", WithField16(Valid8, kOffBitCount, 2)},
     {"DepthZero", WithField16(Valid8, kOffBitCount, 0)},
     {"DepthSixtyFour", WithField16(Valid8, kOffBitCount, 64)},
-    {"CompressionRle8", WithField32(Valid8, kOffCompression, 1)},
-    {"CompressionRle4", WithField32(Valid8, kOffCompression, 2)},
+    {"CompressionRle8OnSixteenBits", WithField32(Valid565, kOffCompression, 1)},
+    {"CompressionRle4OnEightBits", WithField32(Valid8, kOffCompression, 2)},
     {"CompressionBitFieldsOnEightBits", WithField32(Valid8, kOffCompression, 3)},
     {"CompressionJpeg", WithField32(Valid8, kOffCompression, 4)},
     {"CompressionPng", WithField32(Valid8, kOffCompression, 5)},
@@ -540,6 +544,28 @@ TEST(LoadStripFile, FileOverSizeBoundIsRefusedWithoutReadingIt)
                   std::optional<QString>("Bitmap image is not valid"));
         EXPECT_EQ(target, Sentinel());
     }
+}
+
+// A FIFO in the strip's place would block a reader until something writes
+// to it; the load returns at once with the file-open message. Should it
+// block, the test writes to the FIFO to free it and fails.
+TEST(LoadStripFile, FifoIsRefusedWithoutBlocking)
+{
+    const StripFolder folder;
+    const QString name = QStringLiteral("escalBMP.bmp");
+    const QByteArray path = QFile::encodeName(folder.FilePath(name));
+    ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+
+    QImage target = Sentinel();
+    auto load =
+        std::async(std::launch::async, [&] { return LoadStripFile(folder.Path(), name, target); });
+    if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the load blocked on the FIFO";
+        const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    EXPECT_EQ(load.get(), std::optional<QString>("Cannot open file " + name));
+    EXPECT_EQ(target, Sentinel());
 }
 
 TEST(LoadStripFile, UnreadableFileCannotBeOpened)

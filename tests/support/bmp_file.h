@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QRgb>
 
@@ -83,4 +84,82 @@ inline QByteArray Bytes(std::initializer_list<int> values)
     QByteArray b;
     for (int v : values) b.append(char(v));
     return b;
+}
+
+// Compression codes for BmpFields::compression.
+inline constexpr quint32 kBmpRle8 = 1;
+inline constexpr quint32 kBmpRle4 = 2;
+
+// Run-length pixel data (RLE8, RLE4) written op by op, bottom row first: each
+// op stores exactly its bytes, so a test can write broken streams as well.
+struct RleStream {
+    QByteArray bytes;
+
+    // count pixels of one value byte: an index (RLE8), or two nibbles that
+    // alternate, high first (RLE4).
+    RleStream& Run(int count, int value) { return Add({count, value}); }
+    // count pixels stored as they are: the stored bytes, padded to 16 bits.
+    RleStream& Absolute(int count, std::initializer_list<int> stored)
+    {
+        Add({0, count});
+        Add(stored);
+        if (bytes.size() % 2) bytes.append('\0');
+        return *this;
+    }
+    RleStream& EndOfLine() { return Add({0, 0}); }
+    RleStream& EndOfBitmap() { return Add({0, 1}); }
+    RleStream& Delta(int right, int up) { return Add({0, 2, right, up}); }
+    // Bytes as given, for streams cut or padded wrongly.
+    RleStream& Add(std::initializer_list<int> values)
+    {
+        for (int v : values) bytes.append(char(v));
+        return *this;
+    }
+};
+
+// An 8-bit indexed picture (indices below 16 for RLE4) encoded as an image
+// editor does: runs of one index, stored spans of three or more pixels
+// between them, an end of line after every row and the end-of-bitmap mark.
+inline QByteArray EncodeRle(const QImage& indexed, int bitCount)
+{
+    RleStream out;
+    const auto pack = [bitCount](int index) { return bitCount == 4 ? index * 0x11 : index; };
+    for (int y = indexed.height() - 1; y >= 0; --y) {
+        const uchar* line = indexed.constScanLine(y);
+        const int width = indexed.width();
+        int x = 0;
+        while (x < width) {
+            int same = 1;
+            while (x + same < width && same < 255 && line[x + same] == line[x]) ++same;
+            if (same >= 3 || x + same == width) {
+                out.Run(same, pack(line[x]));
+                x += same;
+                continue;
+            }
+            // A stored span up to the next run of three or the row's end.
+            int span = 0;
+            while (x + span < width && span < 255 &&
+                   !(x + span + 2 < width && line[x + span] == line[x + span + 1] &&
+                     line[x + span] == line[x + span + 2]))
+                ++span;
+            if (span < 3) {
+                out.Run(1, pack(line[x]));
+                ++x;
+                continue;
+            }
+            out.Add({0, span});
+            for (int i = 0; i < span; i += (bitCount == 4 ? 2 : 1)) {
+                if (bitCount == 8)
+                    out.bytes.append(char(line[x + i]));
+                else
+                    out.bytes.append(
+                        char((line[x + i] << 4) | (i + 1 < span ? line[x + i + 1] : 0)));
+            }
+            if (out.bytes.size() % 2) out.bytes.append('\0');
+            x += span;
+        }
+        out.EndOfLine();
+    }
+    out.EndOfBitmap();
+    return out.bytes;
 }

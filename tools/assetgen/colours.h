@@ -23,6 +23,9 @@ inline const QColor kDigitBackground{0, 0, 0};
 // The motor animation.
 inline const QColor kMotorOutline{0, 0, 0};
 inline const QColor kMotorLitCoil{230, 0, 0};
+// The lit coil's winding lines: a kept colour, since the 8-colour picture has
+// no room for a dark red of their own (it would merge into the coil's red).
+inline const QColor kMotorLitWinding = kMotorOutline;
 inline const QColor kMotorCopper{184, 115, 51};
 inline const QColor kMotorIron{160, 160, 168};
 inline const QColor kMotorShadow{90, 90, 100};

@@ -28,10 +28,11 @@ void DrawCoil(QPainter& p, int coil, bool lit)
     p.setPen(QPen(kMotorOutline, 1.2));
     p.setBrush(kMotorIron);
     p.drawPolygon(QPolygonF({{-5, -44}, {5, -44}, {5, -22}, {10, -18}, {-10, -18}, {-5, -22}}));
-    // Winding around it.
+    // Winding around it. Its lines take kept palette colours only, so they
+    // show in the 8-colour picture as in the 16-colour one.
     p.setBrush(lit ? kMotorLitCoil : kMotorCopper);
     p.drawRoundedRect(QRectF(-12, -38, 24, 15), 3, 3);
-    p.setPen(QPen(lit ? QColor(120, 0, 0) : kMotorShadow, 1.0));
+    p.setPen(QPen(lit ? kMotorLitWinding : kMotorShadow, 1.0));
     for (int i = -8; i <= 8; i += 4) p.drawLine(QPointF(i, -37), QPointF(i, -24));
     p.restore();
 
