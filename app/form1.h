@@ -5,9 +5,11 @@
 
 #include "platform/strip_loader.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class AnimatedPicture;
 class HelpViewer;
@@ -173,6 +175,11 @@ public:
 
     HelpViewer* Help() const { return help_; }
 
+    // Where the polling tick reads the date and time: the real clock unless a
+    // test gives another. The time may be in any zone; it is shown as local.
+    using Clock = std::function<QDateTime()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -183,6 +190,7 @@ private:
 
     QString stripFolder_;
     bool activated_ = false;
-    qint64 clockSecond_ = -1;  // the second Label15 shows
+    Clock clock_ = &QDateTime::currentDateTimeUtc;  // cheap: no time zone read
+    qint64 clockSecond_ = -1;                       // the second Label15 shows
     HelpViewer* help_ = nullptr;
 };

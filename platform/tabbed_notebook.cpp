@@ -2,8 +2,8 @@
 
 #include <QPainter>
 #include <QStackedWidget>
-#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <qdrawutil.h>
 
 namespace {
 constexpr int kTabHeight = 24;  // tab row above the page frame
@@ -21,6 +21,9 @@ QWidget* TabbedNotebook::AddPage(const QString& title, const QString& objectName
 {
     auto* page = new QWidget;
     page->setObjectName(objectName);
+    // Pages are button face whatever the style would fill them with.
+    page->setBackgroundRole(QPalette::Button);
+    page->setAutoFillBackground(true);
     pages_->addWidget(page);
     tabs_->addTab(title);
     return page;
@@ -39,13 +42,9 @@ void TabbedNotebook::resizeEvent(QResizeEvent*)
 
 void TabbedNotebook::paintEvent(QPaintEvent*)
 {
-    // The raised frame round the pages, under the tab row.
+    // The raised frame round the pages, under the tab row, filled with button
+    // face: drawn here, since a style may fill its frame with another grey.
     QPainter painter(this);
-    QStyleOptionTabWidgetFrame frame;
-    frame.initFrom(this);
-    frame.rect = QRect(0, kTabHeight, width(), height() - kTabHeight);
-    frame.tabBarSize = tabs_->size();
-    frame.tabBarRect = tabs_->geometry();
-    frame.shape = QTabBar::RoundedNorth;
-    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    const QRect frame(0, kTabHeight, width(), height() - kTabHeight);
+    qDrawWinPanel(&painter, frame, palette(), false, &palette().brush(QPalette::Button));
 }

@@ -1,5 +1,6 @@
 // A notebook of pages behind tabs, whose pages lie exactly 4 pixels right of
-// and 27 below its corner, as the window's layout is drawn for.
+// and 27 below its corner, as the window's layout is drawn for. The frame and
+// the pages are the palette's button colour, whatever the style.
 #pragma once
 
 #include <QWidget>
