@@ -1,6 +1,7 @@
 // The clock label's text: date and time in the user's locale, no time zone,
 // the date alone at midnight; and the window showing the clock it is given.
 #include "app/clock_text.h"
+
 #include "form_fixture.h"
 
 #include <QLabel>
@@ -21,10 +22,10 @@ TEST(ClockText, LongTimeWithoutZoneInTheLocalesOwnOrder)
         {"es_ES", {15, 4, 5}, "1/2/24 15:04:05"},
         {"en_US", {15, 4, 5}, "2/1/24 3:04:05 PM"},
         {"de_DE", {15, 4, 5}, "01.02.24 15:04:05"},
-        {"es_ES", {0, 0, 1}, "1/2/24 0:00:01"},      // a second past midnight
+        {"es_ES", {0, 0, 1}, "1/2/24 0:00:01"},  // a second past midnight
         {"es_ES", {23, 59, 59}, "1/2/24 23:59:59"},
-        {"es_ES", {0, 0, 0}, "1/2/24"},              // midnight: the date alone
-        {"en_US", {0, 0, 0, 500}, "2/1/24"},         // to the second
+        {"es_ES", {0, 0, 0}, "1/2/24"},       // midnight: the date alone
+        {"en_US", {0, 0, 0, 500}, "2/1/24"},  // to the second
     };
     for (const auto& c : cases) {
         const QLocale locale(QString::fromLatin1(c.locale));
@@ -37,10 +38,11 @@ TEST(ClockText, LongTimeWithoutZoneInTheLocalesOwnOrder)
 // every one keeps hours, minutes and seconds.
 TEST(ClockText, NoLocaleKeepsAZone)
 {
-    for (const QLocale& locale :
-         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
         const QString format = TimeFormatWithoutZone(locale);
-        const QString unquoted = QString(format).remove(QRegularExpression(QStringLiteral("'[^']*'")));
+        const QString unquoted =
+            QString(format).remove(QRegularExpression(QStringLiteral("'[^']*'")));
         EXPECT_FALSE(unquoted.contains(QLatin1Char('t'))) << locale.name().toStdString();
         EXPECT_FALSE(unquoted.contains(QStringLiteral("()"))) << locale.name().toStdString();
         EXPECT_TRUE(unquoted.contains(QLatin1Char('m')) && unquoted.contains(QLatin1Char('s')))
@@ -60,7 +62,8 @@ TEST_F(FormFixture, TickShowsTheGivenClockAndTheDateAloneAtMidnight)
 
     now = QDateTime(kDay.addDays(1), QTime(0, 0, 0));
     form->TempoTimer(nullptr);
-    EXPECT_EQ(form->Label15->text(), QLocale::system().toString(kDay.addDays(1), QLocale::ShortFormat));
+    EXPECT_EQ(form->Label15->text(),
+              QLocale::system().toString(kDay.addDays(1), QLocale::ShortFormat));
 
     // A clock in another zone is shown as local time.
     now = QDateTime(kDay, QTime(12, 0, 0), Qt::UTC);
