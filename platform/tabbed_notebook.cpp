@@ -1,5 +1,6 @@
 #include "platform/tabbed_notebook.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -21,12 +22,29 @@ QWidget* TabbedNotebook::AddPage(const QString& title, const QString& objectName
 {
     auto* page = new QWidget;
     page->setObjectName(objectName);
-    // Pages are button face whatever the style would fill them with.
-    page->setBackgroundRole(QPalette::Button);
     page->setAutoFillBackground(true);
+    PaintPageFace(page);
     pages_->addWidget(page);
     tabs_->addTab(title);
     return page;
+}
+
+void TabbedNotebook::PaintPageFace(QWidget* page) const
+{
+    // Pages are button face whatever the style would fill them with. Their
+    // window colour, not their role, changes: the controls on a page keep
+    // their own roles and colours.
+    QPalette face = page->palette();
+    face.setColor(QPalette::Window, palette().color(QPalette::Button));
+    page->setPalette(face);
+}
+
+void TabbedNotebook::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (int i = 0; i < pages_->count(); ++i) PaintPageFace(pages_->widget(i));
+    }
 }
 
 QWidget* TabbedNotebook::Page(int index) const { return pages_->widget(index); }

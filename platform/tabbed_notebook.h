@@ -21,10 +21,13 @@ public:
     QTabBar* Tabs() const { return tabs_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintPageFace(QWidget* page) const;
+
     QTabBar* tabs_;
     QStackedWidget* pages_;
 };
