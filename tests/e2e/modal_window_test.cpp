@@ -9,10 +9,10 @@
 namespace {
 
 // The command labels' top-left corners on the page, and their colours.
-const QPoint kJLabel4 = OnPage({435, 11, 1, 1}).topLeft();  // " Información "
+const QPoint kJLabel4 = OnPage({435, 11, 1, 1}).topLeft();   // " Información "
 const QPoint kJLabel3 = OnPage({498, 230, 1, 1}).topLeft();  // " S1 y S2 "
 const QPoint kJLabel2 = OnPage({498, 260, 1, 1}).topLeft();  // " P1 y P2 "
-const QRect kJCheckS5 = OnPage({76, 279, 25, 19});          // P1
+const QRect kJCheckS5 = OnPage({76, 279, 25, 19});           // P1
 const QColor kRestBack{128, 128, 128};
 const QColor kHoverBack{255, 0, 0};
 
@@ -71,9 +71,8 @@ protected:
         EXPECT_FALSE(rest.isNull()) << "the label kept another colour than its rest colour";
         ASSERT_TRUE(display_->Click(window_, Centre(kJCheckS4)));
         ASSERT_TRUE(display_->ParkPointer());
-        const QImage pressed = ShotWhen(QStringLiteral("after_box_p2"), [](const QImage& shot) {
-            return Lit(shot, kJCheckS4);
-        });
+        const QImage pressed = ShotWhen(QStringLiteral("after_box_p2"),
+                                        [](const QImage& shot) { return Lit(shot, kJCheckS4); });
         EXPECT_FALSE(pressed.isNull()) << "a click on P2 did not press it";
         EXPECT_EQ(OtherWindows().size(), stillOpen) << "a box opened again";
     }
@@ -84,8 +83,7 @@ struct LabelCase {
     QPoint corner;
 };
 
-class CommandLabelBox : public ModalWindowTest, public ::testing::WithParamInterface<LabelCase> {
-};
+class CommandLabelBox : public ModalWindowTest, public ::testing::WithParamInterface<LabelCase> {};
 
 // " S1 y S2 " opens its box as the button goes down, " P1 y P2 " on the click.
 TEST_P(CommandLabelBox, ClosesWithTheMouseAndTheWindowWorksAfterwards)
@@ -93,17 +91,20 @@ TEST_P(CommandLabelBox, ClosesWithTheMouseAndTheWindowWorksAfterwards)
     const QPoint corner = GetParam().corner;
     ASSERT_FALSE(ShotOfStart(QStringLiteral("start")).isNull());
     ASSERT_TRUE(display_->MovePointer(window_, Inside(corner)));
-    EXPECT_FALSE(ShotWhen(QStringLiteral("hovered"), [&](const QImage& shot) {
-                     return BackgroundAt(shot, corner) == kHoverBack;
-                 }).isNull())
+    EXPECT_FALSE(
+        ShotWhen(QStringLiteral("hovered"),
+                 [&](const QImage& shot) { return BackgroundAt(shot, corner) == kHoverBack; })
+            .isNull())
         << "the label never showed its hover colour";
     ASSERT_TRUE(display_->Click(window_, Inside(corner)));
     ASSERT_TRUE(WaitForOtherWindows(1)) << "no box opened";
-    EXPECT_FALSE(ShotWhen(QStringLiteral("box_open"), [&](const QImage& shot) {
-                     return BackgroundAt(shot, corner) == kRestBack;
-                 }).isNull())
+    EXPECT_FALSE(
+        ShotWhen(QStringLiteral("box_open"),
+                 [&](const QImage& shot) { return BackgroundAt(shot, corner) == kRestBack; })
+            .isNull())
         << "the label kept its hover colour under the box";
-    ASSERT_TRUE(CloseBoxWithTheMouse(QStringLiteral("box"))) << "a click on OK did not close the box";
+    ASSERT_TRUE(CloseBoxWithTheMouse(QStringLiteral("box")))
+        << "a click on OK did not close the box";
     ExpectTheWindowWorksNormally(corner);
 }
 
@@ -159,7 +160,8 @@ TEST_F(MissingStripTest, BoxUnderAHoveredLabelClosesWithTheMouse)
     // device, and the arrow key checks the next one.
     ASSERT_TRUE(display_->Type({QStringLiteral("Tab"), QStringLiteral("Right")}));
     ASSERT_TRUE(WaitForOtherWindows(1)) << "no box for the missing strip";
-    ASSERT_TRUE(CloseBoxWithTheMouse(QStringLiteral("box"))) << "a click on OK did not close the box";
+    ASSERT_TRUE(CloseBoxWithTheMouse(QStringLiteral("box")))
+        << "a click on OK did not close the box";
     ExpectTheWindowWorksNormally(kJLabel2);
 }
 

@@ -6,17 +6,14 @@
 namespace {
 
 const QColor kButtonFace{192, 192, 192};
-const QRect kJCheckS5 = OnPage({76, 279, 25, 19});  // P1
+const QRect kJCheckS5 = OnPage({76, 279, 25, 19});        // P1
 const QPoint kDisp3 = OnPage({260, 38, 1, 1}).topLeft();  // " Barrera ", on its caption
 const int kBevelTop = OnPage({5, 51, 1, 1}).top();
 
 class PageLookTest : public WindowTest {};
 
 // Purple, as the device buttons' captions are drawn (smoothed edges included).
-bool Purplish(const QColor& c)
-{
-    return c.red() - c.green() >= 40 && c.blue() - c.green() >= 40;
-}
+bool Purplish(const QColor& c) { return c.red() - c.green() >= 40 && c.blue() - c.green() >= 40; }
 
 // A bare spot of each page, the notebook's frame beside the page, and the
 // background of an opaque label and of a lamp all show button face.
@@ -41,8 +38,8 @@ TEST_F(PageLookTest, OneGreyOnBothPages)
     ASSERT_TRUE(ShowControllerPage());
     const QImage real = Shot(QStringLiteral("controller"));
     for (QPoint at : {OnPage({400, 300, 1, 1}).topLeft(), OnPage({640, 410, 1, 1}).topLeft()}) {
-        EXPECT_EQ(real.pixelColor(at), kButtonFace) << "bare spot of the page at " << at.x()
-                                                     << ',' << at.y();
+        EXPECT_EQ(real.pixelColor(at), kButtonFace)
+            << "bare spot of the page at " << at.x() << ',' << at.y();
     }
 }
 
@@ -74,7 +71,9 @@ TEST_F(PageLookTest, DeviceButtonsStandClearOfTheBevel)
 TEST_F(PageLookTest, BarrierChosenUnderALaterFrameShowsItsLastFrame)
 {
     const Strip& stair = BuiltInStrip();
-    const auto frameOf = [&](const QImage& shot) { return stair.FrameShown(shot.copy(kPlayFrame1)); };
+    const auto frameOf = [&](const QImage& shot) {
+        return stair.FrameShown(shot.copy(kPlayFrame1));
+    };
     ASSERT_FALSE(ShotOfStart(QStringLiteral("start")).isNull());
     // P2 runs the stair lift down to frame 10 and is released there.
     ASSERT_TRUE(display_->Click(window_, Centre(kJCheckS4)));

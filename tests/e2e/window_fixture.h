@@ -17,7 +17,6 @@
 #include <optional>
 #include <utility>
 
-
 // Places inside the window. A page's point (x, y) is the window's
 // (15 + x, 72 + y): the notebook sits at (11, 45), its pages 4 right and 27
 // below that corner.
@@ -101,8 +100,7 @@ protected:
         QDir().mkpath(shots_);
         display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
         ASSERT_TRUE(display_->IsUp()) << "Xvfb did not start: " << display_->Log().toStdString();
-        program_.emplace(*display_, ProgramPath(), shots_,
-                         shots_ + QStringLiteral("/program.log"));
+        program_.emplace(*display_, ProgramPath(), shots_, shots_ + QStringLiteral("/program.log"));
         ASSERT_TRUE(program_->IsRunning()) << "the program did not start";
         window_ = program_->WaitForWindow(QStringLiteral("Form1"));
         ASSERT_NE(window_, 0ul) << "no window named Form1; the program said:\n"
@@ -185,4 +183,3 @@ protected:
     unsigned long window_ = 0;
     QString shots_;
 };
-
