@@ -3,6 +3,7 @@
 #include "app/form1.h"
 
 #include "app/accessible_names.h"
+#include "app/clock_text.h"
 #include "app/cronograma_window.h"
 #include "app/help_file.h"
 #include "app/messages.h"
@@ -22,7 +23,6 @@
 #include "widgets/tjlabel.h"
 #include "widgets/tplayframe.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,16 +161,12 @@ void TForm1::ShowClock()
 {
     // The caption changes once a second; formatting it only then keeps the
     // tick that sees no change cheap.
-    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    const QDateTime now = clock_();
+    const qint64 second = now.toSecsSinceEpoch();
     if (second == clockSecond_) return;
     clockSecond_ = second;
-    const QDateTime now = QDateTime::currentDateTime();  // reads the time zone: once a second
-    const QLocale locale = QLocale::system();
-    QString text = locale.toString(now.date(), QLocale::ShortFormat);
-    if (now.time().hour() != 0 || now.time().minute() != 0 || now.time().second() != 0) {
-        text += QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
-    }
-    SetCaption(Label15, text);
+    const QDateTime local = now.toLocalTime();  // reads the time zone: once a second
+    SetCaption(Label15, ClockText(local.date(), local.time(), QLocale::system()));
 }
 
 void TForm1::TempoTimer(QObject*)

@@ -6,9 +6,11 @@
 #include "logic/recorder.h"
 #include "platform/strip_loader.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class AnimatedPicture;
 class CronogramaWindow;
@@ -187,6 +189,11 @@ public:
     CronogramaWindow* Cronograma() const { return cronograma_; }
     QMenu* BackgroundMenu() const { return backgroundMenu_; }
 
+    // Where the polling tick reads the date and time: the real clock unless a
+    // test gives another. The time may be in any zone; it is shown as local.
+    using Clock = std::function<QDateTime()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
 protected:
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -200,7 +207,8 @@ private:
 
     QString stripFolder_;
     bool activated_ = false;
-    qint64 clockSecond_ = -1;  // the second Label15 shows
+    Clock clock_ = &QDateTime::currentDateTimeUtc;  // cheap: no time zone read
+    qint64 clockSecond_ = -1;                       // the second Label15 shows
     HelpViewer* help_ = nullptr;
     SignalRecorder recorder_;
     CronogramaWindow* cronograma_ = nullptr;

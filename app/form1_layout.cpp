@@ -227,7 +227,11 @@ void TForm1::CreateControls()
         QPalette palette = devices[i]->palette();
         palette.setColor(QPalette::WindowText, kPurple);
         devices[i]->setPalette(palette);
+        // Sized to the caption in this font, grown round the designed centre so
+        // that the caption stays on its line above the bevel.
         devices[i]->adjustSize();
+        devices[i]->move(deviceAt[i].x(),
+                         deviceAt[i].y() + (deviceAt[i].height() - devices[i]->height()) / 2);
     }
     Disp1 = devices[0];
     Disp2 = devices[1];

@@ -4,14 +4,30 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
 MessageSink sink;
 
+// The program's main window: the shown top-level window that no other window
+// owns. The help window and the boxes have owners.
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowType() == Qt::Window && !w->parentWidget() && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
 void ShowModalBox(const QString& text)
 {
-    QMessageBox box;
+    // Owned by the main window, so that the windowing system keeps it above
+    // that window and treats it as its dialog (on Wayland the only way to
+    // tie the two). Held through a QPointer: should the owner go while the
+    // box is open, it takes the box with it.
+    QPointer<QMessageBox> owned = new QMessageBox(MainWindow());
+    QMessageBox& box = *owned;
     box.setWindowTitle(QApplication::applicationName());
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
@@ -23,8 +39,9 @@ void ShowModalBox(const QString& text)
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.adjustSize();
-    CentreOnScreen(box);
+    CentreOnScreen(box);  // where the windowing system lets a program place it
     box.exec();
+    delete owned.data();
 }
 
 }  // namespace

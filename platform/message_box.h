@@ -1,5 +1,6 @@
 // The modal message box: no icon, one OK button, centred on the screen, the
-// application's name as caption. Tests replace it with a recording sink.
+// application's name as caption, owned by the main window. Tests replace it
+// with a recording sink.
 #pragma once
 
 #include <QString>

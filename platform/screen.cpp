@@ -12,3 +12,8 @@ void CentreOnScreen(QWidget& window)
         window.move(frame.topLeft());
     }
 }
+
+bool WindowsMayGrabPointer()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}

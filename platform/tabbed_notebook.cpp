@@ -1,11 +1,12 @@
 #include "platform/tabbed_notebook.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStackedWidget>
-#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <qdrawutil.h>
 
 namespace {
 constexpr int kTabHeight = 24;  // tab row above the page frame
@@ -36,9 +37,29 @@ QWidget* TabbedNotebook::AddPage(const QString& title, const QString& objectName
 {
     auto* page = new QWidget;
     page->setObjectName(objectName);
+    page->setAutoFillBackground(true);
+    PaintPageFace(page);
     pages_->addWidget(page);
     tabs_->addTab(title);
     return page;
+}
+
+void TabbedNotebook::PaintPageFace(QWidget* page) const
+{
+    // Pages are button face whatever the style would fill them with. Their
+    // window colour, not their role, changes: the controls on a page keep
+    // their own roles and colours.
+    QPalette face = page->palette();
+    face.setColor(QPalette::Window, palette().color(QPalette::Button));
+    page->setPalette(face);
+}
+
+void TabbedNotebook::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (int i = 0; i < pages_->count(); ++i) PaintPageFace(pages_->widget(i));
+    }
 }
 
 QWidget* TabbedNotebook::Page(int index) const { return pages_->widget(index); }
@@ -75,13 +96,9 @@ void TabbedNotebook::resizeEvent(QResizeEvent*)
 
 void TabbedNotebook::paintEvent(QPaintEvent*)
 {
-    // The raised frame round the pages, under the tab row.
+    // The raised frame round the pages, under the tab row, filled with button
+    // face: drawn here, since a style may fill its frame with another grey.
     QPainter painter(this);
-    QStyleOptionTabWidgetFrame frame;
-    frame.initFrom(this);
-    frame.rect = QRect(0, kTabHeight, width(), height() - kTabHeight);
-    frame.tabBarSize = tabs_->size();
-    frame.tabBarRect = tabs_->geometry();
-    frame.shape = QTabBar::RoundedNorth;
-    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    const QRect frame(0, kTabHeight, width(), height() - kTabHeight);
+    qDrawWinPanel(&painter, frame, palette(), false, &palette().brush(QPalette::Button));
 }

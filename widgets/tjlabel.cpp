@@ -1,10 +1,13 @@
 #include "widgets/tjlabel.h"
 
+#include "platform/screen.h"
+
 #include <QMouseEvent>
 
 TJLabel::TJLabel(QWidget* parent) : TJLabel(QString(), parent) {}
 
-TJLabel::TJLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+TJLabel::TJLabel(const QString& text, QWidget* parent)
+    : QLabel(text, parent), grabsPointer_(WindowsMayGrabPointer())
 {
     // Pointer moves arrive also without a pressed button.
     setMouseTracking(true);
@@ -50,13 +53,74 @@ void TJLabel::ApplyLook(const QColor& background, const QColor& text, TFontStyle
 
 bool TJLabel::FormIsActive() const { return window()->isActiveWindow(); }
 
+bool TJLabel::HoldsCapture() const
+{
+    return grabsPointer_ ? QWidget::mouseGrabber() == this : captured_;
+}
+
+void TJLabel::SetGrabsPointer(bool grabs)
+{
+    if (grabs == grabsPointer_) return;
+    EndHover();
+    grabsPointer_ = grabs;
+}
+
+void TJLabel::TakeCapture()
+{
+    if (grabsPointer_)
+        grabMouse();
+    else
+        captured_ = true;
+}
+
+void TJLabel::ReleaseCapture()
+{
+    if (grabsPointer_) {
+        if (QWidget::mouseGrabber() == this) releaseMouse();
+    } else {
+        captured_ = false;
+    }
+}
+
+void TJLabel::EndHover()
+{
+    leftPressed_ = false;
+    const bool hovered = pointerInside_ || HoldsCapture();
+    ReleaseCapture();
+    pointerInside_ = false;
+    if (hovered) ApplyLook(offMoveBColor_, offMoveFColor_, TFontStyles{});
+}
+
+bool TJLabel::event(QEvent* event)
+{
+    // A modal window opened, from one of our own handlers or elsewhere, or
+    // another window became the active one: a grab kept now would take every
+    // click meant for that window.
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate)
+        EndHover();
+    return QLabel::event(event);
+}
+
+void TJLabel::hideEvent(QHideEvent* event)
+{
+    EndHover();
+    QLabel::hideEvent(event);
+}
+
+void TJLabel::leaveEvent(QEvent* event)
+{
+    QLabel::leaveEvent(event);
+    // Without a grab this is the only news of the pointer leaving.
+    if (!grabsPointer_ && onEnabled_) EndHover();
+}
+
 void TJLabel::mouseMoveEvent(QMouseEvent* event)
 {
     // Replaces the label's own move handling; no move event goes on.
     event->accept();
     if (!onEnabled_) return;
     if (!HoldsCapture()) {
-        grabMouse();
+        TakeCapture();
         if (isEnabled() && isVisible() && FormIsActive())
             ApplyLook(onMoveBColor_, onMoveFColor_, onStyles_);
     }
@@ -66,7 +130,7 @@ void TJLabel::mouseMoveEvent(QMouseEvent* event)
     if (HoldsCapture() && !inside && pointerInside_) {
         pointerInside_ = false;
         ApplyLook(offMoveBColor_, offMoveFColor_, TFontStyles{});
-        releaseMouse();
+        ReleaseCapture();
     } else if (HoldsCapture() && inside && !pointerInside_) {
         pointerInside_ = true;
     }
@@ -86,7 +150,7 @@ void TJLabel::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     // The capture goes before the click is raised.
-    if (HoldsCapture()) releaseMouse();
+    ReleaseCapture();
     const bool click = leftPressed_ && rect().contains(event->position().toPoint());
     leftPressed_ = false;
     if (click) emit OnClick(this);

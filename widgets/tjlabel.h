@@ -51,7 +51,15 @@ public:
 
     // The pointer has been seen inside and not yet seen leaving.
     bool PointerInside() const { return pointerInside_; }
-    bool HoldsCapture() const { return QWidget::mouseGrabber() == this; }
+    bool HoldsCapture() const;
+
+    // How the label sees the pointer leave. With a grab (where the windowing
+    // system allows one, X11) it hears of every move, also outside, and leaves
+    // one pixel past its right and bottom edges. Without (Wayland, which
+    // grants grabs to popups only) the capture is the label's own note, and
+    // the pointer's leaving the label ends the hover.
+    bool GrabsPointer() const { return grabsPointer_; }
+    void SetGrabsPointer(bool grabs);
 
     // Background colour, font colour and font style as now shown.
     QColor BackgroundColor() const;
@@ -63,6 +71,9 @@ signals:
     void OnMouseDown(QObject* Sender, Qt::MouseButton Button);
 
 protected:
+    bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -70,6 +81,11 @@ protected:
 private:
     void ApplyLook(const QColor& background, const QColor& text, TFontStyles styles);
     bool FormIsActive() const;
+    void TakeCapture();
+    void ReleaseCapture();
+    // The pointer can no longer reach the label (a modal window, another
+    // active window, the label hidden): the capture goes, the rest look comes.
+    void EndHover();
 
     QColor onMoveBColor_ = Qt::black;
     QColor offMoveBColor_ = Qt::black;
@@ -79,4 +95,6 @@ private:
     bool onEnabled_ = false;
     bool pointerInside_ = false;
     bool leftPressed_ = false;
+    bool grabsPointer_;
+    bool captured_ = false;  // the capture when the pointer is not grabbed
 };

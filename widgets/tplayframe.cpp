@@ -64,6 +64,8 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
     }
     if (ledStatus_ == lsBlink) {
         blinkTimer_ = new QTimer(this);
+        // A coarse timer may fire up to 5 % late: a run would drift.
+        blinkTimer_->setTimerType(Qt::PreciseTimer);
         connect(blinkTimer_, &QTimer::timeout, this, &TPlayFrame::Tick);
         blinkTimer_->start(blinkRate_);
     }
@@ -112,7 +114,11 @@ void TPlayFrame::Tick()
     repaint();
 }
 
-QRect TPlayFrame::SourceRect() const { return Frames().SourceRect(frameActual_); }
+QRect TPlayFrame::SourceRect() const
+{
+    const StripFrames frames = Frames();
+    return frames.SourceRect(frames.Shown(frameActual_));
+}
 
 QRect TPlayFrame::DestRect() const { return QRect(QPoint(0, 0), Frames().FrameSize()); }
 
@@ -121,10 +127,10 @@ QSize TPlayFrame::sizeHint() const { return Frames().FrameSize(); }
 void TPlayFrame::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (Frames().Contains(frameActual_))
+    if (Frames().Shown(frameActual_) != 0)
         painter.drawImage(DestRect(), strip_, SourceRect());
     else
-        painter.fillRect(DestRect(), Qt::black);  // no such frame: shown black
+        painter.fillRect(DestRect(), Qt::black);
 }
 
 void TPlayFrame::resizeEvent(QResizeEvent* event)

@@ -26,7 +26,14 @@ struct StripFrames {
     }
     QSize FrameSize() const { return {frameWidth, height}; }
     QRect SourceRect(int frame) const { return {(frame - 1) * frameWidth, 0, frameWidth, height}; }
-    bool Contains(int frame) const { return frame >= 1 && frame <= count; }
+    // The frame drawn for `frame`: itself, or the last one for a frame past the
+    // end (a strip with fewer frames loaded under a later frame); 0, drawn
+    // black, for a frame before the first, which no caller sets.
+    int Shown(int frame) const
+    {
+        if (frame < 1) return 0;
+        return frame > count ? count : frame;
+    }
 };
 
 class TPlayFrame : public QWidget {

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include <set>
@@ -199,6 +201,72 @@ TEST_F(FormFixture, DesignFontsResolveToMetricCompatibleFonts)
     EXPECT_EQ(QFontInfo(form->Label6->font()).family(), "Liberation Sans");
     EXPECT_EQ(QFontInfo(form->Label12->font()).pixelSize(), 13);
     EXPECT_EQ(QFontInfo(form->b0->font()).pixelSize(), 24);
+}
+
+// "Arial Black" stands for a heavy face of about its widths: the title comes
+// out near its designed 298 pixels, where Liberation Sans Bold gave 259.
+TEST_F(FormFixture, ArialBlackIsAHeavyFaceOfItsWidth)
+{
+    for (QLabel* label : {form->Label13, form->Label14, static_cast<QLabel*>(form->JLabel4)}) {
+        const QFontInfo shown(label->font());
+        EXPECT_EQ(shown.family(), "DejaVu Sans") << label->objectName().toStdString();
+        EXPECT_GE(shown.weight(), QFont::Bold) << label->objectName().toStdString();
+    }
+    EXPECT_NEAR(form->Label13->width(), 298, 298 * 0.05);
+    EXPECT_GE(form->Label13->height(), 27);
+}
+
+// The command labels and the title take their captions' size and still stand
+// clear of every other shown control beside them.
+TEST_F(FormFixture, HeavyCaptionsFitAndStayClearOfTheirNeighbours)
+{
+    for (QLabel* label :
+         {form->Label13, static_cast<QLabel*>(form->JLabel4), static_cast<QLabel*>(form->JLabel3),
+          static_cast<QLabel*>(form->JLabel2), static_cast<QLabel*>(form->JLabel1)}) {
+        const std::string name = label->objectName().toStdString();
+        const QSize text = QFontMetrics(label->font()).size(Qt::TextSingleLine, label->text());
+        EXPECT_GE(label->width(), text.width()) << name;
+        EXPECT_GE(label->height(), text.height()) << name;
+        QWidget* parent = label->parentWidget();
+        EXPECT_TRUE(parent->rect().contains(label->geometry())) << name;
+        for (QObject* child : parent->children()) {
+            auto* other = qobject_cast<QWidget*>(child);
+            if (!other || other == label || other->isHidden()) continue;
+            if (other == form->Label14) continue;  // the title's white copy, under it by design
+            EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                << name << " meets " << other->objectName().toStdString();
+        }
+    }
+}
+
+// The device buttons grow to their caption's height round their designed
+// centre: indicator and caption stay on their line, clear of the bevel below.
+TEST_F(FormFixture, DeviceButtonsStandClearAboveTheBevel)
+{
+    const struct {
+        QRadioButton* button;
+        int designedCentreY;  // of the designed 14-pixel height
+    } cases[] = {{form->Disp1, 32 + 7}, {form->Disp2, 32 + 7}, {form->Disp3, 31 + 7}};
+    const int bevelTop = form->Bevel1->geometry().top();
+    for (const auto& c : cases) {
+        QRadioButton* b = c.button;
+        const std::string name = b->objectName().toStdString();
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        const QRect indicator =
+            b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+        const QRect contents =
+            b->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, b);
+        const QRect caption = b->style()->itemTextRect(
+            b->fontMetrics(), contents, Qt::AlignLeft | Qt::AlignVCenter, true, b->text());
+        for (const QRect& part : {indicator, caption}) {
+            const QRect onPage = part.translated(b->pos());
+            EXPECT_LT(onPage.bottom(), bevelTop - 1) << name;
+            EXPECT_NEAR(onPage.center().y(), c.designedCentreY, 2) << name;
+        }
+        EXPECT_EQ(b->height(), b->sizeHint().height()) << name;
+    }
 }
 
 }  // namespace

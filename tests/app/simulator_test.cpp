@@ -290,6 +290,25 @@ TEST_F(SimulatorTest, EachDeviceLoadsItsStripAndStarts)
     }
 }
 
+// The barrier's 8 frames loaded while the stair lift shows frame 9 or 10: the
+// panel shows the barrier's last frame, not black, until the run moves on.
+TEST_F(SimulatorTest, BarrierChosenUnderALaterFrameShowsItsLastFrame)
+{
+    for (int shown : {9, 10}) {
+        form->Disp1->setChecked(true);
+        form->PlayFrame1->SetLedStatus(lsOff);
+        form->PlayFrame1->SetFrameActual(static_cast<std::uint16_t>(shown));
+        form->Disp3->setChecked(true);
+        ASSERT_EQ(form->PlayFrame1->NFrames(), 8);
+        const QImage panel =
+            form->PlayFrame1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage last = form->PlayFrame1->ImagenBMP()
+                                .copy(7 * 320, 0, 320, 200)
+                                .convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(panel, last) << "under frame " << shown;
+    }
+}
+
 // A strip folder of the test's own: puerta2.bmp is missing and barrera2.bmp
 // is the real strip cut short.
 TEST_F(SimulatorTest, MissingOrBrokenStripStopsTheChoice)

@@ -141,6 +141,43 @@ bool XDisplay::Click(unsigned long window, QPoint point) const
                .exitCode == 0;
 }
 
+bool XDisplay::ClickEach(unsigned long window, const QList<QPoint>& points) const
+{
+    QStringList arguments;
+    for (const QPoint& point : points) {
+        arguments << QStringLiteral("mousemove") << QStringLiteral("--sync")
+                  << QStringLiteral("--window") << QString::number(window)
+                  << QString::number(point.x()) << QString::number(point.y())
+                  << QStringLiteral("click") << QStringLiteral("1");
+    }
+    return Run(QStringLiteral("xdotool"), arguments).exitCode == 0;
+}
+
+bool XDisplay::MovePointer(unsigned long window, QPoint point) const
+{
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                QString::number(window), QString::number(point.x()), QString::number(point.y())})
+               .exitCode == 0;
+}
+
+bool XDisplay::MoveWindow(unsigned long window, QPoint topLeft) const
+{
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window),
+                QString::number(topLeft.x()), QString::number(topLeft.y())})
+               .exitCode == 0;
+}
+
+bool XDisplay::Type(const QStringList& keys) const
+{
+    return Run(QStringLiteral("xdotool"),
+               QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                           QStringLiteral("100")} +
+                   keys)
+               .exitCode == 0;
+}
+
 bool XDisplay::ParkPointer() const
 {
     // The screen's bottom right corner, outside the centred window.

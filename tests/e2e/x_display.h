@@ -47,6 +47,14 @@ public:
 
     // Real input: the pointer moved to a point of the window, button 1 clicked.
     bool Click(unsigned long window, QPoint point) const;
+    // Clicks at each point in turn, in one go (as fast as a quick hand).
+    bool ClickEach(unsigned long window, const QList<QPoint>& points) const;
+    // The pointer moved to a point of the window, no button pressed.
+    bool MovePointer(unsigned long window, QPoint point) const;
+    // Moves a top-level window, as a user drags it by its title bar.
+    bool MoveWindow(unsigned long window, QPoint topLeft) const;
+    // Keys typed to the window that has the keyboard focus ("Tab", "Right").
+    bool Type(const QStringList& keys) const;
     // Moves the pointer off every window, so no hover or tooltip shows.
     bool ParkPointer() const;
 

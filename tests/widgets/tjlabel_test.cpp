@@ -5,11 +5,14 @@
 #include "widget_test_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -218,6 +221,104 @@ TEST_F(HoverLabel, CaptureRoutesMovesOverTheFormToTheLabel)
     EXPECT_TRUE(ShowsHover());
     QTest::mouseMove(window, {250, 180});
     EXPECT_FALSE(label->HoldsCapture());
+    EXPECT_TRUE(ShowsRest());
+}
+
+// Whatever takes the pointer away from a hovered label (a modal window, from
+// its own handler or from elsewhere; another active window; the label hidden)
+// ends its capture and leaves it in its rest look; the next entry hovers again.
+TEST_F(HoverLabel, ModalWindowDeactivationOrHidingEndCaptureAndHover)
+{
+    QDialog box;  // a modal box, as a message box is
+    box.setWindowModality(Qt::ApplicationModal);
+    QWidget other;
+    const struct {
+        const char* name;
+        std::function<void()> takeAway;
+        std::function<void()> giveBack;
+    } cases[] = {
+        {"ModalOpens", [&] { box.show(); }, [&] { box.hide(); }},
+        {"OtherWindowActive",
+         [&] {
+             other.show();
+             QApplication::setActiveWindow(&other);
+         },
+         [&] {
+             other.hide();
+             QApplication::setActiveWindow(&form);
+         }},
+        {"LabelHidden", [&] { label->hide(); }, [&] { label->show(); }},
+    };
+    ShowActive();
+    for (const auto& c : cases) {
+        Move({5, 5});
+        ASSERT_TRUE(label->HoldsCapture()) << c.name;
+        ASSERT_TRUE(ShowsHover()) << c.name;
+        c.takeAway();
+        EXPECT_FALSE(label->HoldsCapture()) << c.name;
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << c.name;
+        EXPECT_FALSE(label->PointerInside()) << c.name;
+        EXPECT_TRUE(ShowsRest()) << c.name;
+        c.giveBack();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << c.name;
+        Move({5, 5});
+        EXPECT_TRUE(ShowsHover()) << c.name << ": no hover after the window came back";
+        Move({-3, 5});
+        EXPECT_TRUE(ShowsRest()) << c.name;
+    }
+}
+
+// The box of a mouse-down handler: by the time it is up the label has let the
+// pointer go, so the box's own button can take the clicks; a later click on
+// the form is no press on the label.
+TEST_F(HoverLabel, BoxOpenedByItsOwnMouseDownFindsThePointerFree)
+{
+    ShowActive();
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    QWidget* grabberWhileOpen = label;
+    int downs = 0;
+    QObject::connect(label, &TJLabel::OnMouseDown, [&] {
+        ++downs;
+        box.show();
+        grabberWhileOpen = QWidget::mouseGrabber();
+        box.hide();
+    });
+    QWindow* window = form.windowHandle();
+    QTest::mouseMove(window, label->geometry().center());
+    ASSERT_TRUE(label->HoldsCapture());
+    QTest::mousePress(window, Qt::LeftButton, {}, label->geometry().center());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, label->geometry().center());
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(grabberWhileOpen, nullptr);
+    EXPECT_TRUE(ShowsRest());
+    QTest::mouseClick(window, Qt::LeftButton, {}, {250, 180});
+    EXPECT_EQ(downs, 1) << "a click beside the label reached it";
+}
+
+// Where the windowing system grants no grab: no grab is asked for, and the
+// pointer leaving the label ends the hover.
+TEST_F(HoverLabel, WithoutAGrabTheLeaveEventEndsTheHover)
+{
+    ShowActive();
+    label->SetGrabsPointer(false);
+    Move({5, 5});
+    EXPECT_TRUE(label->HoldsCapture());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(ShowsHover());
+    Move({6, 6});
+    EXPECT_TRUE(ShowsHover());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label, &leave);
+    EXPECT_FALSE(label->HoldsCapture());
+    EXPECT_FALSE(label->PointerInside());
+    EXPECT_TRUE(ShowsRest());
+    // After a click (capture given up, hover look kept) the leave still ends it.
+    Move({5, 5});
+    Button(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    Button(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+    EXPECT_TRUE(ShowsHover());
+    QApplication::sendEvent(label, &leave);
     EXPECT_TRUE(ShowsRest());
 }
 

@@ -57,13 +57,19 @@ TEST(StripFrames, FrameKIsTheKthBlockOfColumns)
     }
 }
 
-TEST(StripFrames, OnlyOneToCountAreInTheStrip)
+// The frame drawn for a frame number: a frame past the end (the barrier's 8
+// frames loaded while the stair lift shows frame 9 or 10) draws the last one.
+TEST(StripFrames, FramePastTheEndDrawsTheLastAndNoneBeforeTheFirst)
 {
-    const StripFrames frames = StripFrames::Cut({3200, 200}, 10);
-    EXPECT_FALSE(frames.Contains(0));
-    EXPECT_TRUE(frames.Contains(1));
-    EXPECT_TRUE(frames.Contains(10));
-    EXPECT_FALSE(frames.Contains(11));
+    const struct {
+        int count, frame, shown;
+    } cases[] = {
+        {10, 1, 1}, {10, 10, 10}, {8, 9, 8}, {8, 10, 8}, {16, 65535, 16}, {10, 0, 0}, {10, -1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StripFrames::Cut({320 * c.count, 200}, c.count).Shown(c.frame), c.shown)
+            << c.frame << " of " << c.count;
+    }
 }
 
 TEST(TPlayFrame, CreationValues)
@@ -152,6 +158,8 @@ TEST_F(Run, ForwardToEndShowsEveryFrameThenStopsOnTheLast)
     frame.PlayForwardToEnd();
     ASSERT_NE(frame.BlinkTimer(), nullptr);
     EXPECT_EQ(frame.BlinkTimer()->interval(), 500);
+    // A coarse timer would run the strip some per cent slow.
+    EXPECT_EQ(frame.BlinkTimer()->timerType(), Qt::PreciseTimer);
     EXPECT_TRUE(frame.BlinkTimer()->isActive());
     EXPECT_EQ(Ticks(9), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(frame.LedStatus(), lsBlink);
@@ -279,10 +287,10 @@ TEST_F(Run, RunsOnTheRealTimerReplaceTheirTimerFromInsideTheTick)
     EXPECT_TRUE(frame.findChildren<QTimer*>().isEmpty());
 }
 
-TEST_F(Run, FrameOutsideTheStripIsBlackAndARunBringsItBack)
+TEST_F(Run, FramePastTheEndShowsTheLastBeforeTheFirstIsBlackARunBringsThemBack)
 {
     frame.SetFrameActual(11);
-    EXPECT_EQ(Render(frame).pixelColor(3, 2), QColor(Qt::black));
+    EXPECT_EQ(ColumnOf(Render(frame), 3, 2), 93);  // frame 10: columns 90 to 99
     frame.SetLedStatus(lsBlink);
     EXPECT_EQ(Ticks(1), std::vector<int>{1});
     frame.SetFrameActual(0);
