@@ -116,7 +116,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries, and with libqt6gui6 Qt's X11 platform and GIF plugins, come
 # from dpkg-shlibdeps; the fonts the window asks for by name it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-liberation2, fonts-dejavu-core")
+# Qt's Wayland platform plugin, for a Wayland session; X11 needs nothing more.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # Read by CPackChecks.cmake when cpack runs (only CPACK_ variables reach it).
 set(CPACK_VELANTO_HELP_FILE "${VELANTO_HELP_FILE}")
