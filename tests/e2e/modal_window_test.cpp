@@ -49,12 +49,20 @@ std::optional<QPoint> LowestButton(const QImage& box)
 class ModalWindowTest : public WindowTest {
 protected:
     // Clicks the OK button of the one box shown; true once the box has gone.
+    // The button is looked for once the box is painted and holds still (two
+    // shots in a row alike): a box just mapped may not be drawn yet.
     bool CloseBoxWithTheMouse(const QString& name)
     {
         const QList<unsigned long> boxes = OtherWindows();
         if (boxes.size() != 1) return false;
-        const QImage box = ShotOf(boxes.front(), name);
-        const std::optional<QPoint> ok = box.isNull() ? std::nullopt : LowestButton(box);
+        QImage previous;
+        std::optional<QPoint> ok;
+        WaitUntil([&] {
+            const QImage box = ShotOf(boxes.front(), name);
+            if (!box.isNull() && SamePixels(box, previous)) ok = LowestButton(box);
+            previous = box;
+            return ok.has_value();
+        });
         if (!ok) return false;
         return display_->Click(boxes.front(), *ok) && WaitForOtherWindows(0);
     }

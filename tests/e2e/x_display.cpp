@@ -65,11 +65,13 @@ XDisplay::XDisplay(const QString& logFile) : logFile_(logFile)
     // keymap compiler's warnings among them) go to a file, so no pipe fills.
     server_.setStandardErrorFile(logFile);
     // -displayfd: the server picks a free display number and writes it on
-    // its standard output once it accepts clients.
+    // its standard output once it accepts clients. -noreset: otherwise the
+    // server resets whenever its last client leaves (each xdotool call is a
+    // client), and a program connecting during a reset is turned away.
     server_.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!server_.waitForStarted(kToolTimeoutMs)) return;
     QByteArray number;
     WaitUntil([&] {
