@@ -1,5 +1,6 @@
 #include "port/firmata_choice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSettings>
@@ -7,9 +8,21 @@
 
 #include <algorithm>
 
-QList<SerialDevice> AvailableSerialDevices()
+bool HasUsbSerialNode(const QString& devFolder)
+{
+    return !QDir(devFolder)
+                .entryList({QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*")},
+                           QDir::System | QDir::Files)
+                .isEmpty();
+}
+
+QList<SerialDevice> AvailableSerialDevices(const QString& devFolder)
 {
     QList<SerialDevice> devices;
+    // Qt's list walks every terminal of the system through udev (thousands of
+    // system calls, a fifth of the start-up); a PC with no USB serial device
+    // is told by one read of the folder.
+    if (!HasUsbSerialNode(devFolder)) return devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialDevice device{info.systemLocation(), std::nullopt};
         if (info.hasVendorIdentifier()) device.vendor = info.vendorIdentifier();

@@ -21,8 +21,13 @@ struct SerialDevice {
     std::optional<std::uint16_t> vendor;  // USB vendor id, when the device has one
 };
 
-// The serial devices of this computer, as Qt Serial Port lists them.
-QList<SerialDevice> AvailableSerialDevices();
+// The USB serial devices of this computer, as Qt Serial Port lists them;
+// none without asking Qt when `devFolder` holds no USB serial device node.
+QList<SerialDevice> AvailableSerialDevices(const QString& devFolder = QStringLiteral("/dev"));
+
+// Whether `devFolder` holds a node of a USB serial device (ttyACM*, the
+// Arduino's own USB chip; ttyUSB*, the clones' converters).
+bool HasUsbSerialNode(const QString& devFolder);
 
 // The path of the only device of a known Arduino vendor; none when there is
 // none or more than one (the program does not guess between boards).

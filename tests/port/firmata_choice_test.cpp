@@ -40,6 +40,28 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectCase{"TwoBoards", {kUno, kClone}, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+// The folder of device nodes decides whether Qt's list is asked for at all.
+TEST(UsbSerialNode, OnlyTheNodesOfUsbSerialDevicesCount)
+{
+    QTemporaryDir dev;
+    const auto add = [&](const char* name) {
+        QFile node(dev.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    };
+    EXPECT_FALSE(HasUsbSerialNode(dev.path()));
+    add("ttyS0");
+    add("tty12");
+    add("ttyprintk");
+    EXPECT_FALSE(HasUsbSerialNode(dev.path()));
+    EXPECT_TRUE(AvailableSerialDevices(dev.path()).isEmpty());
+    add("ttyUSB3");
+    EXPECT_TRUE(HasUsbSerialNode(dev.path()));
+    QFile::remove(dev.filePath(QStringLiteral("ttyUSB3")));
+    add("ttyACM0");
+    EXPECT_TRUE(HasUsbSerialNode(dev.path()));
+    EXPECT_FALSE(HasUsbSerialNode(dev.filePath(QStringLiteral("missing"))));
+}
+
 struct SettingsCase {
     const char* name;
     const char* contents;  // null: no file
