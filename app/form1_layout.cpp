@@ -6,6 +6,8 @@
 #include "app/window_style.h"
 #include "logic/simulator.h"
 #include "platform/animated_picture.h"
+#include "platform/deferred_picture.h"
+#include "platform/picture_file.h"
 #include "platform/spin_button.h"
 #include "platform/tabbed_notebook.h"
 #include "widgets/tdigit.h"
@@ -26,7 +28,10 @@ using namespace window_style;
 
 namespace {
 
-QImage Asset(const char* name) { return QImage(QStringLiteral(":/assets/") + QLatin1String(name)); }
+QImage Asset(const char* name)
+{
+    return ReadPicture(QStringLiteral(":/assets/") + QLatin1String(name));
+}
 
 template <typename T>
 T* Named(T* control, const char* name, const QRect& geometry)
@@ -53,16 +58,25 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
 }
 
 // A picture shown at its own size from the top-left corner and cut to the
-// control, or (sizeToPicture) a control that takes the picture's size.
-QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QImage& picture,
-                    bool sizeToPicture = false)
+// control.
+QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, const QImage& picture)
 {
     auto* label = Named(new QLabel(parent), name, geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (!picture.isNull()) {
-        label->setPixmap(QPixmap::fromImage(picture));
-        if (sizeToPicture) label->resize(picture.size());
-    }
+    if (!picture.isNull()) label->setPixmap(QPixmap::fromImage(picture));
+    return label;
+}
+
+// A picture of the page that is hidden at start-up: a control that takes the
+// picture's size at once and reads the picture when the page first shows.
+QLabel* MakeDeferredPicture(QWidget* parent, const char* name, const QRect& geometry,
+                            const char* asset)
+{
+    const QString path = QStringLiteral(":/assets/") + QLatin1String(asset);
+    auto* label = Named(new DeferredPicture(path, parent), name, geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QSize size = PictureSize(path);
+    if (size.isValid()) label->resize(size);
     return label;
 }
 
@@ -335,14 +349,14 @@ void TForm1::CreateControls()
     Label19->hide();
 
     // Page "Controladora motor".
-    Image1 = MakePicture(real, "Image1", {336, -4, 342, 272}, Asset("board_wiring.bmp"), true);
-    Image4 = MakePicture(real, "Image4", {15, 232, 350, 183}, Asset("pc_connector.bmp"), true);
+    Image1 = MakeDeferredPicture(real, "Image1", {336, -4, 342, 272}, "board_wiring.bmp");
+    Image4 = MakeDeferredPicture(real, "Image4", {15, 232, 350, 183}, "pc_connector.bmp");
     StatusPort = MakeLabel(real, "StatusPort", {237, 341}, QStringLiteral("Puerto estado"), banner,
                            kLime, Back::Transparent);
     Label16 = MakeLabel(real, "Label16", {33, 248}, QStringLiteral("Conector PC"), plain, kBlack);
     Label17 = MakeLabel(real, "Label17", {519, 253}, QStringLiteral("Conector dispositivo"), plain,
                         kBlack);
-    Image5 = MakePicture(real, "Image5", {48, 22, 200, 166}, Asset("block_diagram.bmp"), true);
+    Image5 = MakeDeferredPicture(real, "Image5", {48, 22, 200, 166}, "block_diagram.bmp");
     DataPort =
         MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
                   PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime, Back::Transparent);

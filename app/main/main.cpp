@@ -7,6 +7,7 @@
 #include "app/port_choice.h"
 #include "app/quit_on_signal.h"
 #include "platform/message_box.h"
+#include "platform/picture_file.h"
 #include "platform/screen.h"
 #include "port/firmata_choice.h"
 
@@ -37,7 +38,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);  // also sets the C locale from the environment
-    app.setWindowIcon(QIcon(QStringLiteral(":/assets/app_icon.png")));
+    app.setWindowIcon(
+        QIcon(QPixmap::fromImage(ReadPicture(QStringLiteral(":/assets/app_icon.png")))));
 
     // The board is chosen once, for the whole run.
     const QString settingsPath = DefaultSettingsPath();
