@@ -26,6 +26,7 @@ QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
     // "Arial Black" is always heavy: DejaVu Sans's heaviest face is its bold.
     font.setWeight(bold || family == QLatin1String("Arial Black") ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
