@@ -2,10 +2,8 @@
 
 #include "platform/picture_file.h"
 
-DeferredPicture::DeferredPicture(const QString& path, QWidget* parent)
-    : QLabel(parent), path_(path)
-{
-}
+DeferredPicture::DeferredPicture(const QString& path, QWidget* parent) : QLabel(parent), path_(path)
+{}
 
 void DeferredPicture::showEvent(QShowEvent* event)
 {

@@ -1,19 +1,28 @@
 #include "port/firmata_choice.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <string_view>
 
 bool HasUsbSerialNode(const QString& devFolder)
 {
-    return !QDir(devFolder)
-                .entryList({QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*")},
-                           QDir::System | QDir::Files)
-                .isEmpty();
+    // One pass of readdir: QDir's sorted list of the whole folder would cost
+    // as much as a good part of the scan it spares.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(devFolder).constData()),
+                                                  closedir);
+    if (!dir) return false;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name.starts_with("ttyACM") || name.starts_with("ttyUSB")) return true;
+    }
+    return false;
 }
 
 QList<SerialDevice> AvailableSerialDevices(const QString& devFolder)

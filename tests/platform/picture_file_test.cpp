@@ -1,8 +1,9 @@
 // Pictures read in the format their names tell: the same pixels as Qt's own
 // guess for every picture the window uses, and no guessing behind a suffix.
 // A deferred picture: its size at once, its picture when it first shows.
-#include "platform/deferred_picture.h"
 #include "platform/picture_file.h"
+
+#include "platform/deferred_picture.h"
 
 #include <QDir>
 #include <QFile>
