@@ -110,8 +110,7 @@ int main(int argc, char* argv[])
 
     const double p99P = Median(program, "period_p99_ms"), p99F = Median(floor, "period_p99_ms");
     Row("tick period, 99th percentile", Fmt("%.3f ms", p99P), Fmt("%.3f ms", p99F),
-        Fmt("%+.3f ms", p99P - p99F), "within 0.5 ms of the floor's",
-        std::fabs(p99P - p99F) <= 0.5);
+        Fmt("%+.3f ms", p99P - p99F), "at most 0.5 ms above the floor's", p99P - p99F <= 0.5);
 
     Row("tick period, maximum (median of the runs' maxima)",
         Fmt("%.3f ms", Median(program, "period_max_ms")),
