@@ -26,6 +26,8 @@ QFont PixelFont(const QString& family, int pixels, bool bold, bool italic)
     // "Arial Black" is always heavy: DejaVu Sans's heaviest face is its bold.
     font.setWeight(bold || family == QLatin1String("Arial Black") ? QFont::Bold : QFont::Normal);
     font.setItalic(italic);
+    // The captions are Latin text: laid out without HarfBuzz, whose set-up for
+    // each face was a good part of the start-up, they take the same pixels.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }

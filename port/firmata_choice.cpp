@@ -29,8 +29,8 @@ QList<SerialDevice> AvailableSerialDevices(const QString& devFolder)
 {
     QList<SerialDevice> devices;
     // Qt's list walks every terminal of the system through udev (thousands of
-    // system calls, a fifth of the start-up); a PC with no USB serial device
-    // is told by one read of the folder.
+    // system calls, about 15 ms of the start-up); a PC with no USB serial
+    // device is told by one read of the folder.
     if (!HasUsbSerialNode(devFolder)) return devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialDevice device{info.systemLocation(), std::nullopt};

@@ -21,8 +21,9 @@ struct SerialDevice {
     std::optional<std::uint16_t> vendor;  // USB vendor id, when the device has one
 };
 
-// The USB serial devices of this computer, as Qt Serial Port lists them;
-// none without asking Qt when `devFolder` holds no USB serial device node.
+// The serial devices of this computer, as Qt Serial Port lists them; none,
+// without asking Qt, when `devFolder` holds no node of a USB serial device
+// (the only kind an Arduino shows as).
 QList<SerialDevice> AvailableSerialDevices(const QString& devFolder = QStringLiteral("/dev"));
 
 // Whether `devFolder` holds a node of a USB serial device (ttyACM*, the
