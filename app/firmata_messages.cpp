@@ -9,8 +9,6 @@ QString Head(const QString& path)
     return QStringLiteral("No se puede usar la placa por USB %1: ").arg(path);
 }
 
-const QString kTail = QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
-
 }  // namespace
 
 QString FirmataRefusalMessage(const FirmataOpenResult& result)
@@ -22,21 +20,21 @@ QString FirmataRefusalMessage(const FirmataOpenResult& result)
                QStringLiteral("el dispositivo no existe.\r"
                               "Compruebe que el Arduino está conectado al USB y el nombre del "
                               "dispositivo (normalmente /dev/ttyACM0 o /dev/ttyUSB0).") +
-               kTail;
+               VirtualBoardMeanwhileText();
     case FirmataRefusal::PermissionDenied: {
         const QString group =
             result.group.empty() ? QStringLiteral("dialout") : QString::fromStdString(result.group);
-        return Head(result.path) + PermissionDeniedText(group) + kTail;
+        return Head(result.path) + PermissionDeniedText(group) + VirtualBoardMeanwhileText();
     }
     case FirmataRefusal::Busy:
         return Head(result.path) +
                QStringLiteral("otro programa está usando el dispositivo (por ejemplo, el "
                               "monitor serie del IDE de Arduino).\r"
                               "Ciérrelo y vuelva a abrir este programa.") +
-               kTail;
+               VirtualBoardMeanwhileText();
     case FirmataRefusal::OtherError:
         return Head(result.path) + QStringLiteral("error al abrirlo: %1.").arg(result.error) +
-               kTail;
+               VirtualBoardMeanwhileText();
     }
     return QString();
 }
@@ -48,7 +46,7 @@ QString FirmataNoAnswerMessage(const QString& path)
                           "¿Tiene cargado el programa StandardFirmata?\r"
                           "Cárguelo desde el IDE de Arduino: Archivo > Ejemplos > Firmata > "
                           "StandardFirmata.") +
-           kTail;
+           VirtualBoardMeanwhileText();
 }
 
 QString FirmataLostMessage(const QString& path)

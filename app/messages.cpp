@@ -58,3 +58,8 @@ QString PermissionDeniedText(const QString& group)
                           "y después volver a iniciar la sesión.")
         .arg(group);
 }
+
+QString VirtualBoardMeanwhileText()
+{
+    return QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
+}

@@ -14,3 +14,6 @@ QString EndSwitchesHint();     // hint of JLabel3
 // The middle of a refused-board message when the user is not in the group
 // that owns the device (lp for the parallel port, dialout for the Arduino).
 QString PermissionDeniedText(const QString& group);
+
+// The last line of every refused-board message, its line break first.
+QString VirtualBoardMeanwhileText();

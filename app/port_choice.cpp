@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kVirtualTail = QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
-
 QString SettingProblemMessage(const QString& settingsPath, const QString& value)
 {
     return QStringLiteral("El archivo de configuración %1 pide la placa «%2», que no es un "
@@ -18,7 +16,7 @@ QString SettingProblemMessage(const QString& settingsPath, const QString& value)
                           "Corrija su clave «puerto»: un dispositivo, como /dev/parport0 o "
                           "/dev/ttyACM0, o «virtual».")
                .arg(settingsPath, value) +
-           kVirtualTail;
+           VirtualBoardMeanwhileText();
 }
 
 }  // namespace
@@ -129,7 +127,7 @@ PortChoice BoardOpener::OpenParallel(const BoardChoice& choice)
                                       "Compruebe el nombre del dispositivo "
                                       "(ls /dev/parport*).")
                            .arg(choice.device) +
-                       kVirtualTail;
+                       VirtualBoardMeanwhileText();
     }
     port.board = BoardHint(Backend::Virtual);
     return port;
@@ -227,7 +225,7 @@ QString PortRefusalMessage(const PortOpenResult& result)
 {
     const QString device = QString::fromStdString(result.device);
     const QString head = QStringLiteral("No se puede usar el puerto paralelo %1: ").arg(device);
-    const QString tail = QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
+    const QString tail = VirtualBoardMeanwhileText();
     switch (result.refusal) {
     case PortRefusal::None:
     case PortRefusal::Absent: return QString();
