@@ -28,10 +28,10 @@ using namespace window_style;
 
 namespace {
 
-QImage Asset(const char* name)
-{
-    return ReadPicture(QStringLiteral(":/assets/") + QLatin1String(name));
-}
+// The resource path of one of the window's pictures.
+QString AssetPath(const char* name) { return QStringLiteral(":/assets/") + QLatin1String(name); }
+
+QImage Asset(const char* name) { return ReadPicture(AssetPath(name)); }
 
 template <typename T>
 T* Named(T* control, const char* name, const QRect& geometry)
@@ -72,7 +72,7 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry, co
 QLabel* MakeDeferredPicture(QWidget* parent, const char* name, const QRect& geometry,
                             const char* asset)
 {
-    const QString path = QStringLiteral(":/assets/") + QLatin1String(asset);
+    const QString path = AssetPath(asset);
     auto* label = Named(new DeferredPicture(path, parent), name, geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QSize size = PictureSize(path);
