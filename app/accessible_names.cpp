@@ -154,13 +154,12 @@ void ApplyAccessibleNames(TForm1& form)
 
     // The hexadecimal strips show frame k as the digit k - 1.
     for (TPlayFrame* strip : {form.Digit, form.Digit2}) {
-        SetFrameDescriber(strip, [](const TPlayFrame& s) {
-            return QString::number(s.FrameActual() - 1, 16).toUpper();
-        });
+        strip->SetFrameDescriber(
+            [](const TPlayFrame& s) { return QString::number(s.FrameActual() - 1, 16).toUpper(); });
     }
     const std::array<const QRadioButton*, kDevices.size()> devices = {form.Disp1, form.Disp2,
                                                                       form.Disp3};
-    SetFrameDescriber(form.PlayFrame1, [devices](const TPlayFrame& s) {
+    form.PlayFrame1->SetFrameDescriber([devices](const TPlayFrame& s) {
         for (std::size_t i = 0; i < devices.size(); ++i) {
             if (!devices[i]->isChecked()) continue;
             return DevicePositionText(i, s.FrameActual(), s.NFrames(), s.LedStatus() == lsBlink,

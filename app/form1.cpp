@@ -4,7 +4,7 @@
 
 #include "app/accessible_names.h"
 #include "app/clock_text.h"
-#include "app/cronograma_window.h"
+#include "app/cronograma/cronograma_window.h"
 #include "app/help_file.h"
 #include "app/messages.h"
 #include "logic/controller_state.h"

@@ -1,6 +1,6 @@
 // The main window's ways to the cronograma: the key F3 and the menu of the
 // page's background. Every control keeps its own mouse buttons.
-#include "app/cronograma_window.h"
+#include "app/cronograma/cronograma_window.h"
 #include "app/form1.h"
 #include "platform/tabbed_notebook.h"
 

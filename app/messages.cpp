@@ -48,18 +48,3 @@ QString EndSwitchesHint()
                           "              Al comenzar la marcha del ascensor se desactivan."
                           "             ");
 }
-
-QString PermissionDeniedText(const QString& group)
-{
-    return QStringLiteral("permiso denegado.\r"
-                          "Para usar la placa, su usuario debe pertenecer al "
-                          "grupo «%1», dueño del dispositivo:\r"
-                          "    sudo adduser $USER %1\r"
-                          "y después volver a iniciar la sesión.")
-        .arg(group);
-}
-
-QString VirtualBoardMeanwhileText()
-{
-    return QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
-}

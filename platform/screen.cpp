@@ -12,8 +12,3 @@ void CentreOnScreen(QWidget& window)
         window.move(frame.topLeft());
     }
 }
-
-bool WindowsMayGrabPointer()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}

@@ -1,6 +1,5 @@
 // Where start-up finds an Arduino when it is not told: the one plugged-in
-// USB serial device of a known Arduino maker, or the device the teacher put
-// in the settings file.
+// USB serial device of a known Arduino maker.
 #pragma once
 
 #include <QList>
@@ -33,10 +32,3 @@ bool HasUsbSerialNode(const QString& devFolder);
 // The path of the only device of a known Arduino vendor; none when there is
 // none or more than one (the program does not guess between boards).
 std::optional<QString> DetectArduino(const QList<SerialDevice>& devices);
-
-// ~/.config/velanto/velanto.conf
-QString DefaultSettingsPath();
-
-// The key "puerto" of a settings file in QSettings' INI format; none when
-// the file, the key or its value is missing.
-std::optional<QString> ReadPortSetting(const QString& settingsPath);

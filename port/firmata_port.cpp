@@ -186,6 +186,7 @@ void FirmataPort::Configure()
     if (before == State::Waiting) {
         if (everReady_) {
             emit Recovered();
+            TellHealth(PortHealth::Back);
         } else {
             everReady_ = true;
             emit Ready();
@@ -207,6 +208,7 @@ void FirmataPort::GiveUp()
     reopenTimer_.stop();
     serial_.close();
     emit NoAnswer();
+    TellHealth(PortHealth::GaveUp);
 }
 
 void FirmataPort::OnError(QSerialPort::SerialPortError error)
@@ -226,6 +228,7 @@ void FirmataPort::DeviceGone()
     if (state_ == State::Ready) {
         state_ = State::Lost;
         emit Lost();
+        TellHealth(PortHealth::Lost);
     }
     // Before the first answer the answer timeout still runs: a board that
     // does not come back in time ends in NoAnswer.

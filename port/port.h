@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 inline constexpr std::uint16_t kDataRegister = 0x378;
 inline constexpr std::uint16_t kStatusRegister = 0x379;
@@ -14,6 +15,13 @@ inline constexpr std::uint8_t kMotorP1Byte = 0x0A;    // D1 and D3
 inline constexpr std::uint8_t kMotorP2Byte = 0x05;    // D0 and D2
 inline constexpr std::uint8_t kMotorStopByte = 0x0F;  // D0..D3
 
+// How a board answers, as its back-end sees it.
+enum class PortHealth {
+    Back,    // answering again after a loss
+    Lost,    // stopped answering; reads keep the last values
+    GaveUp,  // never answered: the back-end cannot be used
+};
+
 class PortIo {
 public:
     virtual ~PortIo() = default;
@@ -22,6 +30,20 @@ public:
     // True once after a data write that did not reach the port, so the
     // polling writes the command again on its next tick.
     virtual bool TakeWriteFailure() { return false; }
+
+    // Told each change of the board's health. A back-end whose board cannot
+    // be lost (the virtual board) never tells.
+    using HealthObserver = std::function<void(PortHealth)>;
+    void SetHealthObserver(HealthObserver observer) { healthObserver_ = std::move(observer); }
+
+protected:
+    void TellHealth(PortHealth health) const
+    {
+        if (healthObserver_) healthObserver_(health);
+    }
+
+private:
+    HealthObserver healthObserver_;
 };
 
 void SetPortIo(PortIo* io);  // the routines use this one from now on

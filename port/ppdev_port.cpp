@@ -111,7 +111,8 @@ void PpdevPort::NoteAnswer(bool answered)
 {
     if (answered == answering_) return;
     answering_ = answered;
-    if (observer_) observer_(answered);
+    // A read that fails after reads succeeded: the board stopped answering.
+    TellHealth(answered ? PortHealth::Back : PortHealth::Lost);
 }
 
 std::uint8_t PpdevPort::In(std::uint16_t address)

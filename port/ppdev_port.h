@@ -64,11 +64,6 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override;
     bool TakeWriteFailure() override;
 
-    // Told false when a register read fails after reads succeeded (the board
-    // stopped answering), true when one succeeds again; once per change.
-    using AnswerObserver = std::function<void(bool answering)>;
-    void SetAnswerObserver(AnswerObserver observer) { observer_ = std::move(observer); }
-
 private:
     PpdevPort(PpdevSystem& system, PpdevFd fd) : system_(system), fd_(std::move(fd)) {}
     void NoteAnswer(bool answered);
@@ -80,5 +75,4 @@ private:
     std::array<std::uint8_t, 3> lastRead_{};
     bool answering_ = true;
     bool writeFailed_ = false;
-    AnswerObserver observer_;
 };

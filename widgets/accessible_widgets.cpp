@@ -1,6 +1,5 @@
 #include "widgets/accessible_widgets.h"
 
-#include "logic/seven_segments.h"
 #include "widgets/tdigit.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tjlabel.h"
@@ -8,10 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QPointer>
-
-#include <algorithm>
 
 namespace {
 
@@ -127,7 +123,7 @@ public:
     {}
 
 private:
-    QString Value() const override { return FrameText(*static_cast<TPlayFrame*>(widget())); }
+    QString Value() const override { return static_cast<TPlayFrame*>(widget())->FrameText(); }
 };
 
 QAccessibleInterface* ComponentFactory(const QString& className, QObject* object)
@@ -143,12 +139,6 @@ QAccessibleInterface* ComponentFactory(const QString& className, QObject* object
     return nullptr;
 }
 
-QHash<const TPlayFrame*, FrameDescriber>& Describers()
-{
-    static QHash<const TPlayFrame*, FrameDescriber> describers;
-    return describers;
-}
-
 }  // namespace
 
 void InstallWidgetAccessibility()
@@ -158,47 +148,4 @@ void InstallWidgetAccessibility()
         return true;
     }();
     (void)installed;
-}
-
-QString DigitCharacter(std::uint8_t segmentCode)
-{
-    if (segmentCode == 0) return {};
-    const auto* found =
-        std::find(kHexCharacterCodes.begin(), kHexCharacterCodes.end(), segmentCode);
-    if (found == kHexCharacterCodes.end()) return QStringLiteral("segmentos %1").arg(segmentCode);
-    return QString::number(found - kHexCharacterCodes.begin(), 16).toUpper();
-}
-
-void SetFrameDescriber(TPlayFrame* strip, FrameDescriber describe)
-{
-    if (!Describers().contains(strip)) {
-        QObject::connect(strip, &QObject::destroyed, [strip] { Describers().remove(strip); });
-    }
-    Describers().insert(strip, std::move(describe));
-}
-
-QString FrameText(const TPlayFrame& strip)
-{
-    const auto describe = Describers().constFind(&strip);
-    if (describe != Describers().constEnd() && *describe) return (*describe)(strip);
-    return QStringLiteral("fotograma %1 de %2").arg(strip.FrameActual()).arg(strip.NFrames());
-}
-
-void AnnounceCheckState(TJCheck* box)
-{
-    if (!QAccessible::isActive()) return;
-    QAccessible::State changed;
-    changed.checked = true;
-    changed.checkStateMixed = true;
-    QAccessibleStateChangeEvent event(box, changed);
-    QAccessible::updateAccessibility(&event);
-}
-
-void AnnounceValue(QWidget* display)
-{
-    if (!QAccessible::isActive()) return;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(display);
-    if (!iface) return;
-    QAccessibleValueChangeEvent event(display, iface->text(QAccessible::Value));
-    QAccessible::updateAccessibility(&event);
 }

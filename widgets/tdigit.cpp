@@ -1,11 +1,13 @@
 #include "widgets/tdigit.h"
 
 #include "logic/seven_segments.h"
-#include "widgets/accessible_widgets.h"
 #include "widgets/assign.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,7 +96,7 @@ void TDigit::SetValue(int value)
     // Looked up after the event, so a handler's own Value wins.
     valueBinary_ = kHexCharacterCodes[static_cast<std::size_t>(value_)];
     repaint();
-    AnnounceValue(this);
+    AnnounceValue();
 }
 
 // The code and the segment colours draw the digit at once (repaint), as it
@@ -103,7 +105,7 @@ void TDigit::SetValueBinary(std::uint8_t code)
 {
     if (!Assign(valueBinary_, code)) return;
     repaint();
-    AnnounceValue(this);
+    AnnounceValue();
 }
 
 void TDigit::SetColorOn(const QColor& color)
@@ -153,4 +155,20 @@ void TDigit::paintEvent(QPaintEvent* event)
         painter.setBrush(lit ? colorOn_ : colorOff_);
         painter.drawPolygon(shapes[bit]);
     }
+}
+
+QString DigitCharacter(std::uint8_t segmentCode)
+{
+    if (segmentCode == 0) return {};
+    const auto* found =
+        std::find(kHexCharacterCodes.begin(), kHexCharacterCodes.end(), segmentCode);
+    if (found == kHexCharacterCodes.end()) return QStringLiteral("segmentos %1").arg(segmentCode);
+    return QString::number(found - kHexCharacterCodes.begin(), 16).toUpper();
+}
+
+void TDigit::AnnounceValue()
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(this, DigitCharacter(valueBinary_));
+    QAccessible::updateAccessibility(&event);
 }

@@ -14,6 +14,10 @@ enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
 // (logic/seven_segments.h), as polygons in control pixels.
 std::array<QPolygon, 8> DigitShapes(int width, int height, int thickness, int separation);
 
+// The character a segment code shows: "0" .. "9", "A" .. "F" (the b with its
+// point lit), "" for no segment lit, else the code in words.
+QString DigitCharacter(std::uint8_t segmentCode);
+
 class TDigit : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +47,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Tells assistive technology the character now shown.
+    void AnnounceValue();
+
     int value_ = 0;
     std::uint8_t valueBinary_ = 125;
     TBorderStyle borderStyle_ = bsSingle;

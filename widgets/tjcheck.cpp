@@ -1,8 +1,8 @@
 #include "widgets/tjcheck.h"
 
-#include "widgets/accessible_widgets.h"
 #include "widgets/assign.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -193,7 +193,13 @@ void TJCheck::SetState(TCheckBoxState state)
 {
     if (!Assign(state_, state)) return;
     update();
-    AnnounceCheckState(this);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.checked = true;
+        changed.checkStateMixed = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     emit OnClick(this);  // a handler sees the new state
 }
 

@@ -1,8 +1,18 @@
 #include "widgets/tjlabel.h"
 
-#include "platform/screen.h"
-
+#include <QGuiApplication>
 #include <QMouseEvent>
+
+namespace {
+
+// Whether an ordinary window may grab the pointer and so see it move outside
+// its bounds: X11 lets it; Wayland grants grabs to popup menus only.
+bool WindowsMayGrabPointer()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
 
 TJLabel::TJLabel(QWidget* parent) : TJLabel(QString(), parent) {}
 

@@ -1,8 +1,8 @@
 #include "widgets/tplayframe.h"
 
-#include "widgets/accessible_widgets.h"
 #include "widgets/assign.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -41,7 +41,18 @@ void TPlayFrame::SetFrameActual(std::uint16_t frame)
     if (!Assign(frameActual_, frame)) return;
     repaint();  // the new frame is drawn at once...
     update();   // ...and a repaint requested as well
-    AnnounceValue(this);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, FrameText());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TPlayFrame::SetFrameDescriber(FrameDescriber describe) { describe_ = std::move(describe); }
+
+QString TPlayFrame::FrameText() const
+{
+    if (describe_) return describe_(*this);
+    return QStringLiteral("fotograma %1 de %2").arg(frameActual_).arg(nFrames_);
 }
 
 void TPlayFrame::SetBlinkRate(std::uint16_t milliseconds)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -66,6 +67,12 @@ public:
     // Where the current frame comes from and goes to, as the next paint uses them.
     QRect SourceRect() const;
     QRect DestRect() const;
+    // How the frame shown is read out to assistive technology; without a
+    // describer, "fotograma k de N".
+    using FrameDescriber = std::function<QString(const TPlayFrame&)>;
+    void SetFrameDescriber(FrameDescriber describe);
+    QString FrameText() const;
+
     // The blink timer; exists exactly while LedStatus is lsBlink.
     const QTimer* BlinkTimer() const { return blinkTimer_; }
 
@@ -93,4 +100,5 @@ private:
     bool frameStop_ = false;
     std::uint16_t blinkRate_ = 1000;
     TLedStatus ledStatus_ = lsOff;
+    FrameDescriber describe_;
 };

@@ -1,11 +1,13 @@
 // Start-up: the command line, the port back-end, the main window, the
 // message loop.
-#include "app/board_in_use.h"
-#include "app/command_line.h"
-#include "app/cronograma_files.h"
+#include "app/board/board.h"
+#include "app/board/board_choice.h"
+#include "app/board/board_messages.h"
+#include "app/board/board_settings.h"
+#include "app/cronograma/cronograma_files.h"
 #include "app/form1.h"
-#include "app/port_choice.h"
-#include "app/quit_on_signal.h"
+#include "app/start/command_line.h"
+#include "app/start/quit_on_signal.h"
 #include "platform/message_box.h"
 #include "platform/picture_file.h"
 #include "platform/screen.h"

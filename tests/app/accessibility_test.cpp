@@ -3,9 +3,9 @@
 // does, the notebook's page keys and F1.
 #include "app/accessible_names.h"
 #include "app/messages.h"
-#include "form_fixture.h"
 #include "platform/help_viewer.h"
 #include "platform/tabbed_notebook.h"
+#include "support/form_fixture.h"
 #include "widgets/tdigit.h"
 #include "widgets/tjlabel.h"
 #include "widgets/tplayframe.h"

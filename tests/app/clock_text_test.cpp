@@ -2,7 +2,7 @@
 // the date alone at midnight; and the window showing the clock it is given.
 #include "app/clock_text.h"
 
-#include "form_fixture.h"
+#include "support/form_fixture.h"
 
 #include <QLabel>
 #include <QRegularExpression>

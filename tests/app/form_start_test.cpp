@@ -1,7 +1,7 @@
 #include "app/messages.h"
-#include "form_fixture.h"
 #include "platform/help_viewer.h"
 #include "platform/tabbed_notebook.h"
+#include "support/form_fixture.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tjlabel.h"
 

@@ -1,7 +1,7 @@
-#include "form_fixture.h"
 #include "platform/animated_picture.h"
 #include "platform/spin_button.h"
 #include "platform/tabbed_notebook.h"
+#include "support/form_fixture.h"
 #include "widgets/tdigit.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tjlabel.h"

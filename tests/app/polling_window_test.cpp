@@ -1,5 +1,5 @@
-#include "form_fixture.h"
 #include "port/virtual_board.h"
+#include "support/form_fixture.h"
 #include "widgets/tjcheck.h"
 
 #include <QLabel>

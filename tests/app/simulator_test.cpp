@@ -1,6 +1,6 @@
-#include "form_fixture.h"
 #include "platform/animated_picture.h"
 #include "platform/strip_loader.h"
+#include "support/form_fixture.h"
 #include "widgets/tdigit.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tplayframe.h"

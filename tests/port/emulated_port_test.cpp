@@ -216,7 +216,7 @@ TEST_F(EmulatedPortTest, MidRunFaultsAreRetriedToldOnceAndRecovered)
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
     std::vector<bool> told;
-    port->SetAnswerObserver([&](bool answering) { told.push_back(answering); });
+    port->SetHealthObserver([&](PortHealth health) { told.push_back(health == PortHealth::Back); });
     SetPortIo(port.get());
     TControllerState state{0, 0, 0, 0, 0};
     const auto tick = [&](int count) {

@@ -211,7 +211,8 @@ TEST(PpdevPort, TellsEachLossAndEachReturnOnce)
     PortOpenResult result = PpdevPort::Open(system);
     ASSERT_NE(result.port, nullptr);
     std::vector<bool> told;
-    result.port->SetAnswerObserver([&](bool answering) { told.push_back(answering); });
+    result.port->SetHealthObserver(
+        [&](PortHealth health) { told.push_back(health == PortHealth::Back); });
 
     result.port->In(kStatusRegister);
     EXPECT_TRUE(told.empty());  // answering from the start: nothing to tell

@@ -148,9 +148,8 @@ TEST(PlayFrameAccessibleTest, ValueIsTheFrameOrWhatTheDescriberSays)
     EXPECT_EQ(iface->role(), QAccessible::StaticText);
     EXPECT_EQ(iface->text(QAccessible::Value), "fotograma 3 de 10");
 
-    SetFrameDescriber(&strip, [](const TPlayFrame& s) {
-        return QStringLiteral("digit %1").arg(s.FrameActual() - 1);
-    });
+    strip.SetFrameDescriber(
+        [](const TPlayFrame& s) { return QStringLiteral("digit %1").arg(s.FrameActual() - 1); });
     strip.SetFrameActual(5);
     EXPECT_EQ(iface->text(QAccessible::Value), "digit 4");
 }

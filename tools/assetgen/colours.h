@@ -2,7 +2,7 @@
 // exactly in a picture's palette.
 #pragma once
 
-#include "app/window_style.h"
+#include "platform/window_colours.h"
 
 #include <QColor>
 #include <QList>

@@ -4,7 +4,7 @@
 // as VCD or PNG.
 #pragma once
 
-#include "app/cronograma_painter.h"
+#include "app/cronograma/cronograma_painter.h"
 
 #include <QWidget>
 

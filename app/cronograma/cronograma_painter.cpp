@@ -1,4 +1,4 @@
-#include "app/cronograma_painter.h"
+#include "app/cronograma/cronograma_painter.h"
 
 #include <QPainter>
 

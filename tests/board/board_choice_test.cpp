@@ -1,5 +1,6 @@
-#include "app/port_choice.h"
+#include "app/board/board_choice.h"
 
+#include "app/board/board_messages.h"
 #include "support/emulated_arduino.h"
 #include "support/kernel_files.h"
 
@@ -63,12 +64,15 @@ TEST_P(PortChoiceTest, FallsBackToTheVirtualBoardWithOneMessageThatGivesTheFix)
     system.openErrno = c.openErrno;
     system.claimErrno = c.claimErrno;
 
-    PortChoice choice = ChoosePort(system, {"/dev/parport1", false, kernel.Root()});
+    BoardOpener opener(system, kernel.Root());
+    const OpenedBoard choice =
+        opener.Open({Backend::Parallel, "/dev/parport1", false, false, QString()});
 
-    ASSERT_NE(choice.io, nullptr);
+    ASSERT_NE(choice.board, nullptr);
     EXPECT_EQ(system.opened, std::vector<std::string>{"/dev/parport1"});
-    EXPECT_EQ(dynamic_cast<VirtualBoard*>(choice.io.get()) != nullptr, c.virtualBoard);
-    EXPECT_EQ(choice.real != nullptr, !c.virtualBoard);
+    EXPECT_EQ(choice.board->As<VirtualBoard>() != nullptr, c.virtualBoard);
+    EXPECT_EQ(choice.board->As<PpdevPort>() != nullptr, !c.virtualBoard);
+    EXPECT_EQ(choice.board->Kind() == Backend::Virtual, c.virtualBoard);
     EXPECT_EQ(choice.refusal.isEmpty(), c.messageHas.empty());
     for (const char* part : c.messageHas) {
         EXPECT_TRUE(choice.refusal.contains(QString::fromUtf8(part)))
@@ -138,8 +142,9 @@ TEST(PortChoice, AnyOtherErrorGivesTheSystemsOwnReason)
 TEST(PortChoice, TheVirtualBoardAskedForTouchesNoPort)
 {
     RefusingSystem system;
-    PortChoice choice = ChoosePort(system, {"/dev/parport0", true, "/"});
-    EXPECT_NE(dynamic_cast<VirtualBoard*>(choice.io.get()), nullptr);
+    BoardOpener opener(system);
+    const OpenedBoard choice = opener.Open(BoardChoice{});
+    EXPECT_NE(choice.board->As<VirtualBoard>(), nullptr);
     EXPECT_TRUE(system.opened.empty());
     EXPECT_TRUE(choice.refusal.isEmpty());
 }
@@ -385,11 +390,11 @@ TEST(BoardOpener, TheParallelPortTriedForTheChoiceIsOpenedOnce)
     RefusingSystem system;
     BoardOpener opener(system, kernel.Root());
     ASSERT_EQ(opener.TryParallel(), ParallelState::Works);
-    const PortChoice port = opener.Open({Backend::Parallel, kParport0, false, false, QString()});
-    EXPECT_NE(port.real, nullptr);
-    EXPECT_EQ(port.io.get(), port.real);
+    const OpenedBoard port = opener.Open({Backend::Parallel, kParport0, false, false, QString()});
+    EXPECT_NE(port.board->As<PpdevPort>(), nullptr);
+    EXPECT_EQ(port.board->Device(), QStringLiteral("/dev/parport0"));
     EXPECT_EQ(system.opened, std::vector<std::string>{"/dev/parport0"});
-    EXPECT_EQ(port.board, QStringLiteral("Placa: puerto paralelo /dev/parport0"));
+    EXPECT_EQ(port.board->Hint(), QStringLiteral("Placa: puerto paralelo /dev/parport0"));
     EXPECT_TRUE(port.refusal.isEmpty());
 }
 
@@ -411,11 +416,10 @@ TEST_P(BoardOpenerRefusalTest, ARefusedBoardGivesTheVirtualOneAndSaysWhyWhenTher
     RefusingSystem system;
     system.openErrno = c.openErrno;
     BoardOpener opener(system, kernel.Root());
-    const PortChoice port = opener.Open(c.choice);
-    EXPECT_NE(dynamic_cast<VirtualBoard*>(port.io.get()), nullptr);
-    EXPECT_EQ(port.real, nullptr);
-    EXPECT_EQ(port.arduino, nullptr);
-    EXPECT_EQ(port.board, QStringLiteral("Placa virtual"));
+    const OpenedBoard port = opener.Open(c.choice);
+    EXPECT_NE(port.board->As<VirtualBoard>(), nullptr);
+    EXPECT_EQ(port.board->Kind(), Backend::Virtual);
+    EXPECT_EQ(port.board->Hint(), QStringLiteral("Placa virtual"));
     if (!c.refusalHas) {
         EXPECT_TRUE(port.refusal.isEmpty()) << port.refusal.toStdString();
     } else {
@@ -460,14 +464,15 @@ TEST(BoardOpener, AnArduinoIsOpenedAndNamedInTheHint)
     arduino.Plug();
     RefusingSystem system;
     BoardOpener opener(system);
-    const PortChoice port = opener.Open({Backend::Arduino, arduino.Path(), false, true, QString()});
-    ASSERT_NE(port.arduino, nullptr) << port.refusal.toStdString();
-    EXPECT_EQ(port.io.get(), static_cast<PortIo*>(port.arduino));
+    const OpenedBoard port =
+        opener.Open({Backend::Arduino, arduino.Path(), false, true, QString()});
+    const FirmataPort* firmata = port.board->As<FirmataPort>();
+    ASSERT_NE(firmata, nullptr) << port.refusal.toStdString();
     EXPECT_TRUE(port.refusal.isEmpty());
-    EXPECT_EQ(port.board, QStringLiteral("Placa: Arduino (Firmata) en ") + arduino.Path());
+    EXPECT_EQ(port.board->Hint(), QStringLiteral("Placa: Arduino (Firmata) en ") + arduino.Path());
     EXPECT_TRUE(system.opened.empty());  // no parallel port touched
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return port.arduino->CurrentState() == FirmataPort::State::Ready; }, 5000));
+        [&] { return firmata->CurrentState() == FirmataPort::State::Ready; }, 5000));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/cronograma_geometry.h"
+#include "app/cronograma/cronograma_geometry.h"
 
 #include <algorithm>
 #include <cmath>

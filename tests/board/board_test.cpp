@@ -1,8 +1,10 @@
 // The board in use at run time: an Arduino that never answers gives way to
 // the virtual board while the polling runs, a lost one is told once per loss,
 // and the window's hint follows the board.
-#include "app/board_in_use.h"
+#include "app/board/board.h"
 
+#include "app/board/board_choice.h"
+#include "app/board/board_messages.h"
 #include "app/form1.h"
 #include "logic/controller_state.h"
 #include "support/emulated_arduino.h"
@@ -107,11 +109,8 @@ TEST_F(BoardInUseTest, ALostArduinoIsToldOncePerLossAndWorksAgainWhenBack)
 
 TEST_F(BoardInUseTest, TheRefusalOfStartUpIsToldOnce)
 {
-    PortChoice choice;
-    choice.io = std::make_unique<VirtualBoard>();
-    choice.refusal = "No se puede usar la placa por USB /dev/ttyACM0: permiso denegado.";
-    choice.board = "Placa virtual";
-    BoardInUse board(std::move(choice));
+    BoardInUse board({std::make_unique<Board>(Backend::Virtual, std::make_unique<VirtualBoard>()),
+                      "No se puede usar la placa por USB /dev/ttyACM0: permiso denegado."});
     QObject::connect(&board, &BoardInUse::Tell, [this](const QString& text) { told << text; });
     board.TellRefusal();
     EXPECT_EQ(told,

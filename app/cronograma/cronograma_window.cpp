@@ -1,6 +1,6 @@
-#include "app/cronograma_window.h"
+#include "app/cronograma/cronograma_window.h"
 
-#include "app/cronograma_files.h"
+#include "app/cronograma/cronograma_files.h"
 #include "platform/message_box.h"
 
 #include <QBoxLayout>

@@ -4,19 +4,16 @@
 // board that exists but is refused.
 #pragma once
 
-#include "app/command_line.h"
+#include "app/board/board.h"
+#include "app/start/command_line.h"
 #include "port/firmata_port.h"
 #include "port/ppdev_port.h"
-#include "port/virtual_board.h"
 
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-
-enum class Backend { Parallel, Arduino, Virtual };
 
 struct BoardChoice {
     Backend backend = Backend::Virtual;
@@ -46,28 +43,6 @@ inline constexpr const char* kVirtualSetting = "virtual";
 BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& setting,
                         const QString& settingsPath, const Machine& machine);
 
-// One line for standard error when an Arduino was taken without being asked;
-// empty otherwise.
-QString DetectedNote(const BoardChoice& choice);
-
-struct PortRequest {
-    std::string device = kParportDevice;
-    bool virtualBoard = false;     // use the virtual board, touch no port
-    std::string kernelRoot = "/";  // where /sys and /proc are read
-};
-
-struct PortChoice {
-    std::unique_ptr<PortIo> io;
-    PpdevPort* real = nullptr;       // io, when it is the real port
-    QString refusal;                 // empty: nothing to tell the user
-    FirmataPort* arduino = nullptr;  // io, when it is the Arduino
-    QString device;                  // the device of the real port or the Arduino
-    QString board;                   // the board in use, for the window's hint
-};
-
-PortChoice ChoosePort(PpdevSystem& system, const PortRequest& request = {},
-                      VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
-
 // Opens what ChooseBoard picked. The parallel port tried for the choice is
 // kept, so it is opened once.
 class BoardOpener {
@@ -76,25 +51,17 @@ public:
                          FirmataTimings timings = {},
                          VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
     ParallelState TryParallel();  // /dev/parport0
-    PortChoice Open(const BoardChoice& choice);
+    OpenedBoard Open(const BoardChoice& choice);
 
 private:
-    PortChoice OpenParallel(const BoardChoice& choice);
-    PortChoice OpenArduino(const QString& path);
-    PortChoice Virtual(QString message);
+    PortOpenResult TryPpdev(const QString& device);
+    OpenedBoard OpenParallel(const BoardChoice& choice);
+    OpenedBoard OpenArduino(const QString& path);
+    OpenedBoard Virtual(QString message);
 
     PpdevSystem& system_;
     std::string kernelRoot_;
     FirmataTimings timings_;
     VirtualBoard::Clock clock_;
-    std::optional<PortChoice> parallel_;  // the try of /dev/parport0
+    std::optional<PortOpenResult> parallel_;  // the try of /dev/parport0
 };
-
-// The window's hint naming the board in use.
-QString BoardHint(Backend backend, const QString& device = QString());
-
-// The Spanish message for a refused port: the device, the reason, the fix.
-QString PortRefusalMessage(const PortOpenResult& result);
-
-// Told once when the real port stops answering mid-run.
-QString PortLostMessage(const QString& device);

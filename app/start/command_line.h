@@ -2,22 +2,10 @@
 // port, the cronograma and its record, --help and --version. Texts in Spanish.
 #pragma once
 
+#include "port/device_probe.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-enum class DeviceKind {
-    ParallelPort,  // a character device of ppdev's major number
-    Serial,        // a serial line (an Arduino): a tty driver of type serial or pty slave
-    Missing,
-    Other,
-};
-using DeviceProbe = std::function<DeviceKind(const QString& path)>;
-// stat() of the path; its major number is looked up among the kernel's tty
-// drivers (`ttyDrivers`), so the device is judged by what it is, not by its name.
-DeviceKind ProbeDeviceWith(const QString& path, const QString& ttyDrivers);
-DeviceKind ProbeDevice(const QString& path);  // with /proc/tty/drivers
 
 inline constexpr int kCommandLineError = 2;
 

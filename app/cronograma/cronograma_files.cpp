@@ -1,4 +1,4 @@
-#include "app/cronograma_files.h"
+#include "app/cronograma/cronograma_files.h"
 
 #include "logic/recorder.h"
 #include "logic/recorder_vcd.h"

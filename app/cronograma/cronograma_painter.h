@@ -3,7 +3,7 @@
 // so does the picture saved as PNG.
 #pragma once
 
-#include "app/cronograma_geometry.h"
+#include "app/cronograma/cronograma_geometry.h"
 
 #include <QColor>
 

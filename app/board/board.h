@@ -1,0 +1,81 @@
+// The board in use: its back-end, its name for the window's hint, its device
+// and its health; and the one place that installs it for the port routines.
+#pragma once
+
+#include "port/port.h"
+#include "port/virtual_board.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+enum class Backend { Parallel, Arduino, Virtual };
+
+class Board final : public QObject {
+    Q_OBJECT
+public:
+    Board(Backend backend, std::unique_ptr<PortIo> io, QString device = QString());
+    ~Board() override;  // releases the back-end; nothing is written
+
+    Backend Kind() const { return backend_; }
+    const QString& Device() const { return device_; }
+    QString Hint() const;  // "Placa: puerto paralelo /dev/parport0", ...
+    PortIo& Io() const { return *io_; }
+    // The back-end as its own class, for what only that class offers.
+    template <class BackEnd>
+    BackEnd* As() const
+    {
+        return dynamic_cast<BackEnd*>(io_.get());
+    }
+
+signals:
+    void Lost();    // stopped answering
+    void Back();    // answers again
+    void GaveUp();  // never answered: unusable for the rest of the run
+
+private:
+    Backend backend_;
+    std::unique_ptr<PortIo> io_;
+    QString device_;
+};
+
+// A board just opened, with what start-up tells the user about it (a board
+// that exists but was refused, a settings value that names none).
+struct OpenedBoard {
+    std::unique_ptr<Board> board;
+    QString refusal;  // empty: nothing to tell
+};
+
+// Installs the board for the port routines and tells the user, through
+// Tell(), of the refusal of start-up and of the board's health; a board that
+// gives up is replaced by the virtual board.
+class BoardInUse final : public QObject {
+    Q_OBJECT
+public:
+    explicit BoardInUse(OpenedBoard opened,
+                        VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
+    ~BoardInUse() override;  // uninstalls the port; nothing is written
+
+    // Tells the refusal of start-up, if any. Called once the receivers of
+    // Tell() are connected.
+    void TellRefusal();
+
+    QString Hint() const { return board_->Hint(); }
+    const Board& InUse() const { return *board_; }
+    PortIo& Io() const { return board_->Io(); }
+
+signals:
+    // A message for the user. Connect it queued: it may come from inside a
+    // tick, and a message box must not open there.
+    void Tell(const QString& text);
+    void HintChanged(const QString& hint);
+
+private:
+    void Install(std::unique_ptr<Board> board);
+    void ToVirtualBoard();
+
+    std::unique_ptr<Board> board_;
+    QString refusal_;
+    VirtualBoard::Clock clock_;
+};
