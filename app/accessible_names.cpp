@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "logic/simulator.h"
 #include "platform/tabbed_notebook.h"
+#include "port/board_lines.h"
 #include "widgets/accessible_widgets.h"
 #include "widgets/tjcheck.h"
 #include "widgets/tplayframe.h"
@@ -14,21 +15,11 @@
 
 namespace {
 
-// The data lines: D0 and D1 the motor's direction, D2 and D3 the pushbutton
-// lamps; null for a line that carries nothing.
-constexpr std::array<const char*, 8> kDataLines = {
-    "motor P2", "motor P1", "luz de P2", "luz de P1", nullptr, nullptr, nullptr, nullptr,
-};
-
-// The status lines, bit 0 first.
-constexpr std::array<const char*, 8> kStatusLines = {
-    nullptr,       nullptr,       nullptr, "final de carrera S2",
-    "pulsador P2", "pulsador P1", nullptr, "final de carrera S1",
-};
-
-QString Line(const char* meaning)
+// What the bit of a register carries, from the board's table.
+QString Line(BoardRegister reg, int bit)
 {
-    return meaning ? QString::fromUtf8(meaning) : QStringLiteral("sin uso");
+    const BoardLine* line = FindBoardLine(reg, static_cast<std::uint8_t>(bit));
+    return line ? QString::fromUtf8(line->description) : QStringLiteral("sin uso");
 }
 
 // How each device of kDevices stands at the two ends and moves between them.
@@ -85,12 +76,16 @@ QString Capitalised(const QString& text) { return text.left(1).toUpper() + text.
 
 QString DataBitName(int bit)
 {
-    return QStringLiteral("Bit %1 del byte de datos (D%1, %2)").arg(bit).arg(Line(kDataLines[bit]));
+    return QStringLiteral("Bit %1 del byte de datos (D%1, %2)")
+        .arg(bit)
+        .arg(Line(BoardRegister::Data, bit));
 }
 
 QString StatusBitName(int bit)
 {
-    return QStringLiteral("Bit %1 del byte de estado (%2)").arg(bit).arg(Line(kStatusLines[bit]));
+    return QStringLiteral("Bit %1 del byte de estado (%2)")
+        .arg(bit)
+        .arg(Line(BoardRegister::Status, bit));
 }
 
 }  // namespace
@@ -136,10 +131,10 @@ void ApplyAccessibleNames(TForm1& form)
     // presses or sees (a pushbutton, an end switch), the bit described.
     for (int n = TForm1::kLowestStatusBit; n < 8; ++n) {
         const std::size_t i = std::size_t(n - TForm1::kLowestStatusBit);
-        const char* line = kStatusLines[std::size_t(n)];
+        const BoardLine* line = FindBoardLine(BoardRegister::Status, std::uint8_t(n));
         const QString bit = QStringLiteral("Bit %1 del byte de estado").arg(n);
         if (line) {
-            Name(form.StatusBoxes[i], Capitalised(QString::fromUtf8(line)),
+            Name(form.StatusBoxes[i], Capitalised(QString::fromUtf8(line->description)),
                  bit + QStringLiteral(" simulado"));
         } else {
             Name(form.StatusBoxes[i], bit, QStringLiteral("Sin uso"));

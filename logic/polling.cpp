@@ -6,23 +6,23 @@ PollDecision DecidePoll(std::uint8_t masked, std::uint8_t p1Latched, std::uint8_
 {
     PollDecision d{false, false, p1Latched, p2Latched};
     switch (masked) {
-    case 0x08:  // S2 alone: stop, unless the device is leaving it upwards
+    case kStatusS2:  // S2 alone: stop, unless the device is leaving it upwards
         if (!p1Latched) d = {true, true, 0, 0};
         break;
-    case 0x80:  // S1 alone: stop, unless the device is leaving it downwards
+    case kStatusS1:  // S1 alone: stop, unless the device is leaving it downwards
         if (!p2Latched) d = {true, true, 0, 0};
         break;
-    case 0x90: d.p2Latched = 1; break;  // P2 while at S1
-    case 0x10:
+    case kStatusP2 | kStatusS1: d.p2Latched = 1; break;  // P2 while at S1
+    case kStatusP2:
         d.p2Latched = 1;
         d.p1Latched = 0;
-        break;                          // P2 alone
-    case 0x28: d.p1Latched = 1; break;  // P1 while at S2
-    case 0x20:
+        break;                                           // P2 alone
+    case kStatusP1 | kStatusS2: d.p1Latched = 1; break;  // P1 while at S2
+    case kStatusP1:
         d.p1Latched = 1;
         d.p2Latched = 0;
-        break;                        // P1 alone
-    case 0x30: d.stop = true; break;  // both pushbuttons
+        break;                                         // P1 alone
+    case kStatusP1 | kStatusP2: d.stop = true; break;  // both pushbuttons
     default: break;
     }
     return d;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "logic/controller_state.h"
+#include "port/port.h"
 
 #include <cstdint>
 
-inline constexpr std::uint8_t kDecisionMask = 0xB8;  // S1, P1, P2, S2
+inline constexpr std::uint8_t kDecisionMask = kStatusS1 | kStatusP1 | kStatusP2 | kStatusS2;
+static_assert(kDecisionMask == 0xB8);
 
 // The decision for one masked status byte M and the latches before it.
 struct PollDecision {

@@ -18,8 +18,8 @@ LineLevels LevelsOf(std::uint8_t status, std::uint8_t data)
 {
     LineLevels lines{0, 0xFF};
     for (std::size_t i = 0; i < kSignalLineCount; ++i) {
-        const SignalLine& line = kSignalLines[i];
-        const std::uint8_t byte = line.fromStatus ? status : data;
+        const BoardLine& line = kSignalLines[i];
+        const std::uint8_t byte = line.reg == BoardRegister::Status ? status : data;
         if (byte & (1u << line.bit))
             lines.levels = static_cast<std::uint8_t>(lines.levels | 1u << i);
     }

@@ -3,6 +3,8 @@
 // in a bounded ring that keeps the newest changes.
 #pragma once
 
+#include "port/board_lines.h"
+
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -16,28 +18,9 @@ enum class SignalGroup : std::uint8_t { Board, Simulator };
 inline constexpr std::size_t kSignalGroupCount = 2;
 inline constexpr std::array<const char*, kSignalGroupCount> kSignalGroupNames{"Placa", "Simulador"};
 
-// One line: its port name, its name on the board, the name of its wire in a
-// saved file, and the bit of the byte it is read from.
-struct SignalLine {
-    const char* portName;
-    const char* boardName;  // UTF-8
-    const char* wireName;   // ASCII, no blanks
-    bool fromStatus;        // the status byte, else the data byte
-    std::uint8_t bit;
-};
-
-// Bit i of a group's levels is line i of this table.
-inline constexpr std::size_t kSignalLineCount = 8;
-inline constexpr std::array<SignalLine, kSignalLineCount> kSignalLines{{
-    {"D0", "motor P2", "D0_motor_P2", false, 0},
-    {"D1", "motor P1", "D1_motor_P1", false, 1},
-    {"D2", "lámpara P2", "D2_lampara_P2", false, 2},
-    {"D3", "lámpara P1", "D3_lampara_P1", false, 3},
-    {"S3", "S2", "S3_S2", true, 3},
-    {"S4", "P2", "S4_P2", true, 4},
-    {"S5", "P1", "S5_P1", true, 5},
-    {"S7", "S1", "S7_S1", true, 7},
-}};
+// Bit i of a group's levels is line i of the board's table.
+inline constexpr std::size_t kSignalLineCount = kBoardLineCount;
+inline constexpr const std::array<BoardLine, kSignalLineCount>& kSignalLines = kBoardLines;
 
 // The levels of a group's lines at one moment; a line not seen yet is not
 // in `known` (its level bit is then 0). Trivial, so that the ring's storage

@@ -2,14 +2,16 @@
 // and what the pass then does from the motor bits.
 #pragma once
 
+#include "port/port.h"
+
 #include <array>
 #include <cstdint>
 
 // Status byte: S1 bit 7, P1 bit 5, P2 bit 4, S2 bit 3; never bits 6 or 0..2.
 constexpr std::uint8_t SimulatedStatus(bool s1, bool p1, bool p2, bool s2)
 {
-    return static_cast<std::uint8_t>((s1 ? 0x80 : 0) | (p1 ? 0x20 : 0) | (p2 ? 0x10 : 0) |
-                                     (s2 ? 0x08 : 0));
+    return static_cast<std::uint8_t>((s1 ? kStatusS1 : 0) | (p1 ? kStatusP1 : 0) |
+                                     (p2 ? kStatusP2 : 0) | (s2 ? kStatusS2 : 0));
 }
 
 // Data byte from the eight data boxes, D0 first.

@@ -1,21 +1,27 @@
-// How the board's 25-pin connector is wired to an Arduino Uno, and the
-// register bytes a parallel port would give for the same line levels.
-//
-//   DB-25 2..5  (D0..D3)        Uno digital 2..5   outputs
-//   DB-25 15    (S3, Error)     Uno digital 8      input
-//   DB-25 13    (S4, Select)    Uno digital 9      input
-//   DB-25 12    (S5, Paper end) Uno digital 10     input
-//   DB-25 11    (S7, Busy)      Uno digital 11     input
-//   DB-25 18..25 (ground)       Uno GND
+// How the board's 25-pin connector is wired to an Arduino Uno (each line's
+// pins are in port/board_lines.h; the grounds, DB-25 18..25, go to the Uno's
+// GND), and the register bytes a parallel port would give for the same line
+// levels. The data lines are the Uno's outputs, the status lines its inputs.
 #pragma once
+
+#include "port/board_lines.h"
 
 #include <array>
 #include <cstdint>
 
 namespace firmata {
 
-inline constexpr std::array<std::uint8_t, 4> kDataPins = {2, 3, 4, 5};      // D0..D3
-inline constexpr std::array<std::uint8_t, 4> kStatusPins = {8, 9, 10, 11};  // S3, S4, S5, S7
+// The Uno's pins of the lines, in the order of kBoardLines: D0..D3, then
+// S3, S4, S5, S7.
+constexpr std::array<std::uint8_t, 4> PinsOf(std::size_t first)
+{
+    return {kBoardLines[first].arduinoPin, kBoardLines[first + 1].arduinoPin,
+            kBoardLines[first + 2].arduinoPin, kBoardLines[first + 3].arduinoPin};
+}
+inline constexpr std::array<std::uint8_t, 4> kDataPins = PinsOf(0);                 // D0..D3
+inline constexpr std::array<std::uint8_t, 4> kStatusPins = PinsOf(kDataLineCount);  // S3..S7
+static_assert(kDataPins == std::array<std::uint8_t, 4>{2, 3, 4, 5});
+static_assert(kStatusPins == std::array<std::uint8_t, 4>{8, 9, 10, 11});
 inline constexpr std::uint8_t kDataPort = 0;    // pins 0..7; 0 and 1 carry the serial line
 inline constexpr std::uint8_t kStatusPort = 1;  // pins 8..15
 
@@ -32,7 +38,7 @@ constexpr std::uint8_t DataPortLevels(std::uint8_t data)
 constexpr std::uint8_t StatusFromPortLevels(std::uint8_t levels)
 {
     const std::uint8_t s3s4s5 = static_cast<std::uint8_t>((levels & 0x07) << 3);
-    const std::uint8_t busy = (levels & 0x08) ? 0x00 : 0x80;
+    const std::uint8_t busy = (levels & 0x08) ? 0x00 : kStatusS1;
     return static_cast<std::uint8_t>(s3s4s5 | busy);
 }
 

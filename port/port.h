@@ -15,6 +15,12 @@ inline constexpr std::uint8_t kMotorP1Byte = 0x0A;    // D1 and D3
 inline constexpr std::uint8_t kMotorP2Byte = 0x05;    // D0 and D2
 inline constexpr std::uint8_t kMotorStopByte = 0x0F;  // D0..D3
 
+// The status bits the board drives (port/board_lines.h has the whole table).
+inline constexpr std::uint8_t kStatusS1 = 0x80;  // S7 (Busy): end switch S1, device at the top
+inline constexpr std::uint8_t kStatusP1 = 0x20;  // S5 (Paper end): pushbutton P1
+inline constexpr std::uint8_t kStatusP2 = 0x10;  // S4 (Select): pushbutton P2
+inline constexpr std::uint8_t kStatusS2 = 0x08;  // S3 (Error): end switch S2, device at the bottom
+
 // How a board answers, as its back-end sees it.
 enum class PortHealth {
     Back,    // answering again after a loss

@@ -51,10 +51,10 @@ std::uint8_t VirtualBoard::In(std::uint16_t address)
     case kStatusRegister: {
         Advance();
         std::uint8_t status = 0;
-        if (position_ == milliseconds{0}) status |= 0x80;  // S1
-        if (p1_) status |= 0x20;
-        if (p2_) status |= 0x10;
-        if (position_ == kTravelTime) status |= 0x08;  // S2
+        if (position_ == milliseconds{0}) status |= kStatusS1;
+        if (p1_) status |= kStatusP1;
+        if (p2_) status |= kStatusP2;
+        if (position_ == kTravelTime) status |= kStatusS2;
         return status;
     }
     default: return 0xFF;

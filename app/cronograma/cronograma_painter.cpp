@@ -17,7 +17,7 @@ const QColor& TraceColor(SignalGroup group)
 QString LineLabel(std::size_t line)
 {
     return QStringLiteral("%1  %2").arg(QLatin1String(kSignalLines[line].portName),
-                                        QString::fromUtf8(kSignalLines[line].boardName));
+                                        QString::fromUtf8(kSignalLines[line].shortName));
 }
 
 void PaintRows(QPainter& painter, QSize chart)

@@ -38,7 +38,7 @@ TEST_F(FormFixture, ControlsReadAsWhatTheStudentSees)
         {"JCheckS3", QAccessible::CheckBox, "Final de carrera S2",
          "Bit 3 del byte de estado simulado"},
         {"JCheckS6", QAccessible::CheckBox, "Bit 6 del byte de estado", "Sin uso"},
-        {"JCheck3", QAccessible::CheckBox, "Bit 3 del byte de datos (D3, luz de P1)",
+        {"JCheck3", QAccessible::CheckBox, "Bit 3 del byte de datos (D3, lámpara de P1)",
          "Byte de datos simulado"},
         {"DataOut0", QAccessible::CheckBox, "Bit 0 del byte de datos (D0, motor P2)",
          "Puerto de datos de la placa"},
