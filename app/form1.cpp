@@ -276,11 +276,13 @@ void TForm1::Disp1Click(QObject*)
     for (std::size_t i = 0; i < kDevices.size(); ++i) {
         if (!buttons[i]->isChecked()) continue;
         const DeviceChoice& device = kDevices[i];
-        if (auto failure = LoadStripFile(stripFolder_, QString::fromLatin1(device.stripFile),
-                                         PlayFrame1->ImagenBMP())) {
+        QImage strip;
+        if (auto failure =
+                LoadStripFile(stripFolder_, QString::fromLatin1(device.stripFile), strip)) {
             ShowMessage(*failure);
             return;
         }
+        PlayFrame1->LoadImagenBMP(std::move(strip));
         PlayFrame1->SetBlinkRate(device.blinkRate);
         PlayFrame1->SetNFrames(device.frames);
         (device.pressesP1 ? JCheckS5 : JCheckS4)->SetChecked(true);

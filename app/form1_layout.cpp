@@ -28,9 +28,7 @@ using namespace window_style;
 
 namespace {
 
-// The resource path of one of the window's pictures.
-QString AssetPath(const char* name) { return QStringLiteral(":/assets/") + QLatin1String(name); }
-
+// One of the window's pictures.
 QImage Asset(const char* name) { return ReadPicture(AssetPath(name)); }
 
 template <typename T>
@@ -100,8 +98,8 @@ TJCheck* MakeLamp(QWidget* parent, const char* name, const QRect& geometry, cons
     box->SetCheckBoxWidth(boxWidth);
     box->SetCaption(caption);
     // Loaded in place: the stored box width holds.
-    box->CheckedBitMap() = lit;
-    box->UnCheckedBitMap() = dark;
+    box->LoadCheckedBitMap(lit);
+    box->LoadUnCheckedBitMap(dark);
     return box;
 }
 
@@ -120,7 +118,7 @@ TDigit* MakeSevenSegment(QWidget* parent, const char* name, const QRect& geometr
 TPlayFrame* MakeHexStrip(QWidget* parent, const char* name, QPoint at, const QImage& strip)
 {
     auto* digit = Named(new TPlayFrame(parent), name, QRect(at, QSize(38, 53)));
-    digit->ImagenBMP() = strip;
+    digit->LoadImagenBMP(strip);
     digit->SetNFrames(16);
     return digit;
 }
@@ -227,7 +225,7 @@ void TForm1::CreateControls()
     Bevel1 = Named(new QFrame(sim), "Bevel1", {5, 51, 490, 279});
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PlayFrame1 = Named(new TPlayFrame(sim), "PlayFrame1", {16, 58, 320, 200});
-    PlayFrame1->ImagenBMP() = Asset("stair_strip.bmp");
+    PlayFrame1->LoadImagenBMP(Asset("stair_strip.bmp"));
     PlayFrame1->SetBlinkRate(500);
     PlayFrame1->SetNFrames(10);
     const QFont deviceFont = PixelFont(QStringLiteral("Times New Roman"), 19, true, true);
@@ -324,10 +322,10 @@ void TForm1::CreateControls()
     botonp0 = MakePicture(sim, "botonp0", {423, 163, 65, 50}, Asset("panel_off.bmp"));
     botonp0->hide();
     MOTOR = Named(new AnimatedPicture(sim), "MOTOR", {421, 219, 66, 64});
-    MOTOR->SetFileName(QStringLiteral(":/assets/motor_cw.gif"));
+    MOTOR->SetFileName(AssetPath("motor_cw.gif"));
     MOTOR->SetStretch(true);
     motor2 = Named(new AnimatedPicture(sim), "motor2", {421, 219, 66, 64});
-    motor2->SetFileName(QStringLiteral(":/assets/motor_ccw.gif"));
+    motor2->SetFileName(AssetPath("motor_ccw.gif"));
     motor2->SetStretch(true);
     motor2->hide();
 

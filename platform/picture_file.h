@@ -5,6 +5,12 @@
 #include <QSize>
 #include <QString>
 
+// The path of a picture compiled into the program (assets/), by file name.
+inline QString AssetPath(const char* name)
+{
+    return QStringLiteral(":/assets/") + QLatin1String(name);
+}
+
 // The picture at `path` (a file or a resource such as ":/assets/lamp_on.bmp")
 // read in the format of its suffix, or a null image when it cannot be read so.
 // Naming the format keeps Qt from guessing it: the guess loads every image

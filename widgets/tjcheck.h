@@ -66,10 +66,14 @@ public:
     void SetColor(const QColor& color);
 
     // The owned pictures; a caller may load into them in place.
-    QImage& CheckedBitMap() { return checkedBitMap_; }
-    QImage& UnCheckedBitMap() { return unCheckedBitMap_; }
+    const QImage& CheckedBitMap() const { return checkedBitMap_; }
+    const QImage& UnCheckedBitMap() const { return unCheckedBitMap_; }
     void SetCheckedBitMap(const QImage& picture);
     void SetUnCheckedBitMap(const QImage& picture);
+    // A picture loaded into the owned bitmap, as a file is loaded in place:
+    // nothing else follows (the box keeps its width, nothing repaints).
+    void LoadCheckedBitMap(const QImage& picture) { checkedBitMap_ = picture; }
+    void LoadUnCheckedBitMap(const QImage& picture) { unCheckedBitMap_ = picture; }
 
     bool SizeToBitMap() const { return sizeToBitMap_; }
     void SetSizeToBitMap(bool value);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 class QTimer;
 
@@ -42,10 +43,11 @@ class TPlayFrame : public QWidget {
 public:
     explicit TPlayFrame(QWidget* parent = nullptr);
 
-    // The owned strip; a caller may load into it in place, then set NFrames.
-    QImage& ImagenBMP() { return strip_; }
     const QImage& ImagenBMP() const { return strip_; }
     void SetImagenBMP(const QImage& picture);
+    // A strip loaded into the owned picture in place, as a file is: the frame
+    // width, frame count and frame stay until the caller sets NFrames.
+    void LoadImagenBMP(QImage picture) { strip_ = std::move(picture); }
 
     std::uint16_t NFrames() const { return nFrames_; }
     void SetNFrames(std::uint16_t frames);

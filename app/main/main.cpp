@@ -40,8 +40,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);  // also sets the C locale from the environment
-    app.setWindowIcon(
-        QIcon(QPixmap::fromImage(ReadPicture(QStringLiteral(":/assets/app_icon.png")))));
+    app.setWindowIcon(QIcon(QPixmap::fromImage(ReadPicture(AssetPath("app_icon.png")))));
 
     // The board is chosen once, for the whole run.
     const QString settingsPath = DefaultSettingsPath();

@@ -140,7 +140,7 @@ TEST(DigitAccessibleTest, ValueIsTheCharacterShown)
 TEST(PlayFrameAccessibleTest, ValueIsTheFrameOrWhatTheDescriberSays)
 {
     TPlayFrame strip;
-    strip.ImagenBMP() = QImage(100, 10, QImage::Format_RGB32);
+    strip.LoadImagenBMP(QImage(100, 10, QImage::Format_RGB32));
     strip.SetNFrames(10);
     strip.SetFrameActual(3);
     QAccessibleInterface* iface = Accessible(&strip);

@@ -214,7 +214,7 @@ TEST(TJCheck, PicturesAreCopiesAndCaptionIsBounded)
     c.SetCheckedBitMap(pic);
     pic.fill(Qt::blue);
     EXPECT_EQ(c.CheckedBitMap().pixelColor(0, 0), QColor(Qt::red));
-    c.UnCheckedBitMap() = pic;  // loading in place
+    c.LoadUnCheckedBitMap(pic);  // loading in place
     EXPECT_EQ(c.UnCheckedBitMap().pixelColor(0, 0), QColor(Qt::blue));
     c.SetCaption(QString(300, QLatin1Char('x')));
     EXPECT_EQ(c.Caption().size(), 255);

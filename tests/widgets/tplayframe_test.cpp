@@ -322,12 +322,12 @@ TEST(TPlayFrameDrawing, StripLoadedInPlaceShowsWithTheOldFrameWidth)
     f.SetFrameActual(2);
     // A wider strip loaded in place, with the same frame count.
     QImage wider = ColumnCodedStrip(200, 10);
-    f.ImagenBMP() = wider;
+    wider.setPixel(25, 0, qRgb(200, 100, 50));
+    f.LoadImagenBMP(wider);
     f.SetNFrames(4);
     EXPECT_EQ(f.FrameWidth(), 25);
     EXPECT_EQ(f.size(), QSize(25, 10));
     wider.fill(Qt::black);  // the caller's picture is not the one shown
-    f.ImagenBMP().setPixel(25, 0, qRgb(200, 100, 50));
     const QImage img = Render(f);
     EXPECT_EQ(img.pixel(0, 0), qRgb(200, 100, 50));
     EXPECT_EQ(ColumnOf(img, 24, 5), 49);
