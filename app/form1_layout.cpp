@@ -172,7 +172,9 @@ bool HasOwnWindow(const QWidget* w)
 // group a control created later lies above one created earlier.
 void Stack(QWidget* parent)
 {
-    const QObjectList created = parent->children();  // a copy: raise() reorders them
+    // A copy: raise() reorders the children.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const QObjectList created = parent->children();
     for (const bool windowed : {false, true}) {
         for (QObject* child : created) {
             auto* w = qobject_cast<QWidget*>(child);

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 namespace {
-constexpr qint64 kMaxHelpBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxHelpBytes = qint64{4} * 1024 * 1024;
 }
 
 HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner)

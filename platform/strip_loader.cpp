@@ -342,7 +342,7 @@ struct FileDescriptor {
 std::optional<QByteArray> ReadAtMost(int fd, std::int64_t limit)
 {
     QByteArray bytes;
-    constexpr std::int64_t kChunk = 64 * 1024;
+    constexpr std::int64_t kChunk = std::int64_t{64} * 1024;
     while (bytes.size() < limit) {
         const std::int64_t want = std::min<std::int64_t>(kChunk, limit - bytes.size());
         const qsizetype had = bytes.size();

@@ -17,11 +17,11 @@
 
 // Largest strip file read or decoded. A real strip (3200 x 200, 8 bits) is
 // about 650 KB; a 24-bit one about 1.9 MB.
-inline constexpr std::int64_t kMaxStripFileBytes = 8 * 1024 * 1024;
+inline constexpr std::int64_t kMaxStripFileBytes = std::int64_t{8} * 1024 * 1024;
 
 // Largest picture decoded: width x height. A real strip has 640,000 pixels;
 // the bound keeps the decoded picture at most 16 MiB (4 bytes a pixel).
-inline constexpr std::int64_t kMaxStripPixels = 4 * 1024 * 1024;
+inline constexpr std::int64_t kMaxStripPixels = std::int64_t{4} * 1024 * 1024;
 
 // The texts the loader reports, byte for byte.
 QString CannotOpenFileMessage(const QString& relativeName);  // "Cannot open file <name>"

@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Shared by run.sh and test.sh: installs the Debian packages the build lacks,
-# configures once and builds what changed. Arguments go to CMake's configure.
+# Shared by run.sh and test.sh: installs the Debian packages building and
+# running the program need, configures once and builds what changed.
+# Arguments go to CMake's configure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-serialport-dev libgtest-dev libgif-dev
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-serialport-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
-  xvfb xauth xdotool x11-apps x11-utils imagemagick
-  umockdev libumockdev-dev
-  gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
 )
 scripts/install-packages.sh "${packages[@]}"
 

@@ -5,16 +5,28 @@
 # end-to-end group, which drives the plain program in an X server, excepted).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/setup.sh" -DVELANTO_WARNINGS_AS_ERRORS=ON
+
+# What the tests, the checks and the picture tool need beyond the program.
+test_packages=(
+  clang-format clang-tidy libgtest-dev libgif-dev
+  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  umockdev libumockdev-dev
+  gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
+)
+"$root/scripts/install-packages.sh" "${test_packages[@]}"
+"$root/scripts/setup.sh" -DVELANTO_WARNINGS_AS_ERRORS=ON -DVELANTO_BUILD_TESTS=ON \
+  -DVELANTO_BUILD_TOOLS=ON
 echo "== Format check (clang-format) =="
 "$root/scripts/check-format.sh"
+echo "== Static checks (clang-tidy) =="
+"$root/scripts/check-tidy.sh"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)"
 
 cd "$root"
 echo "== Sanitizer build (build-asan) =="
-[ -f build-asan/CMakeCache.txt ] ||
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# Configured every time, so changed flags always apply (quick when nothing changed).
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DVELANTO_BUILD_TOOLS=OFF
 cmake --build build-asan -j"$(nproc)"

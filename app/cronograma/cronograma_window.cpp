@@ -117,7 +117,7 @@ void CronogramaWindow::CreateControls()
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int ms) {
         if (paused_) ShowUntil(std::int64_t{ms} * 1000);
     });
-    const auto key = [this](QKeySequence sequence, auto action) {
+    const auto key = [this](const QKeySequence& sequence, auto action) {
         connect(new QShortcut(sequence, this), &QShortcut::activated, this, action);
     };
     key(QKeySequence(Qt::Key_P), [this] { SetPaused(!paused_); });
