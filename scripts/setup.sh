@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-serialport-dev libgtest-dev libgif-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
+  qt6-translations-l10n  # Qt's buttons and dialogs in Spanish; the tests read them
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
   gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
