@@ -1,8 +1,9 @@
 // The wiring sheet in the teacher's guide against the board's line table that
 // the program reads: the committed sheet is what the table draws today, and
 // each of its wires joins the pins the table names.
-#include "port/board_lines.h"
 #include "tools/assetgen/wiring_sheet.h"
+
+#include "port/board_lines.h"
 
 #include <QFile>
 #include <QImage>
@@ -42,9 +43,8 @@ TEST(WiringSheet, EachWireJoinsThePinsOfTheTable)
         if (svg.readNext() != QXmlStreamReader::StartElement || svg.name() != QStringLiteral("g"))
             continue;
         const auto attributes = svg.attributes();
-        wires.insert(attributes.value("id").toString(),
-                     {attributes.value("data-conector").toInt(),
-                      attributes.value("data-arduino").toInt()});
+        wires.insert(attributes.value("id").toString(), {attributes.value("data-conector").toInt(),
+                                                         attributes.value("data-arduino").toInt()});
     }
     ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
 

@@ -24,7 +24,8 @@ struct LocaleCase {
 QStringList EnvArguments(const LocaleCase& row)
 {
     QStringList args;
-    for (const char* variable : {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORMTHEME"})
+    for (const char* variable :
+         {"LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "QT_QPA_PLATFORMTHEME"})
         args << QStringLiteral("-u") << QString::fromLatin1(variable);
     args << QStringLiteral("QT_QPA_PLATFORM=xcb");
     if (row.lang) args << QStringLiteral("LANG=") + QString::fromLatin1(row.lang);
@@ -58,8 +59,9 @@ TEST_P(QtLanguageTest, BoxDialogAndQuestionSpeakTheLocalesLanguage)
     const XDisplay display(shots + QStringLiteral("/xvfb.log"));
     ASSERT_TRUE(display.IsUp()) << display.Log().toStdString();
 
-    const ToolResult probe = display.Run(
-        QStringLiteral("env"), EnvArguments(row) << QStringLiteral(VELANTO_LANGUAGE_PROBE) << shots);
+    const ToolResult probe =
+        display.Run(QStringLiteral("env"), EnvArguments(row)
+                                               << QStringLiteral(VELANTO_LANGUAGE_PROBE) << shots);
     ASSERT_EQ(probe.exitCode, 0) << probe.err.toStdString();
     const auto texts = ParseTexts(probe.out);
 
@@ -68,13 +70,14 @@ TEST_P(QtLanguageTest, BoxDialogAndQuestionSpeakTheLocalesLanguage)
     const QStringList dialogButtons = texts.values(QStringLiteral("dialog=button"));
     EXPECT_TRUE(dialogButtons.contains(QString::fromUtf8(row.save))) << probe.out.toStdString();
     EXPECT_TRUE(dialogButtons.contains(QString::fromUtf8(row.cancel))) << probe.out.toStdString();
-    EXPECT_TRUE(texts.values(QStringLiteral("question=button")).contains(QString::fromUtf8(row.yes)))
+    EXPECT_TRUE(
+        texts.values(QStringLiteral("question=button")).contains(QString::fromUtf8(row.yes)))
         << probe.out.toStdString();
     if (QByteArray(row.ok) != "OK") {
         // No English text left on the dialog or in the question.
-        const QStringList english{QStringLiteral("Look in:"), QStringLiteral("File name:"),
+        const QStringList english{QStringLiteral("Look in:"),       QStringLiteral("File name:"),
                                   QStringLiteral("Files of type:"), QStringLiteral("Save"),
-                                  QStringLiteral("Cancel"), QStringLiteral("Yes")};
+                                  QStringLiteral("Cancel"),         QStringLiteral("Yes")};
         for (const QString& text : texts.values()) {
             EXPECT_FALSE(english.contains(text)) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("already exists"))) << text.toStdString();

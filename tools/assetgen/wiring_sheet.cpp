@@ -78,8 +78,8 @@ void Connector(SheetCanvas& c)
     for (std::size_t i = 0; i <= kBoardLineCount; ++i) {
         const double y = kRowTop + static_cast<double>(i) * kRowStep;
         const bool ground = i == kBoardLineCount;
-        const QString pin = ground ? QStringLiteral("18 a 25")
-                                   : QString::number(kBoardLines[i].connectorPin);
+        const QString pin =
+            ground ? QStringLiteral("18 a 25") : QString::number(kBoardLines[i].connectorPin);
         const QString meaning = ground ? QStringLiteral("masa (GND)") : Meaning(kBoardLines[i]);
         c.Circle(kScrewX, y, 30, kInk, kWhite);
         c.Line(kScrewX - 20, y - 20, kScrewX + 20, y + 20, 6, kInk);  // the screw's slot
@@ -91,8 +91,8 @@ void Connector(SheetCanvas& c)
 void Arduino(SheetCanvas& c)
 {
     c.Text(kPinX - 60, 480, 44, true, TextAnchor::Start, QStringLiteral("Arduino Uno"), kInk);
-    c.Text(kPinX - 60, 525, 30, false, TextAnchor::Start,
-           QStringLiteral("pines digitales y GND"), kInk);
+    c.Text(kPinX - 60, 525, 30, false, TextAnchor::Start, QStringLiteral("pines digitales y GND"),
+           kInk);
     c.Rect(kPinX - 60, kPinTop - 70, 560, PinY(kUnoDigitalPins) - kPinTop + 140, 20, kInk,
            kArduinoFill);
     for (int pin = 0; pin <= kUnoDigitalPins; ++pin) {
@@ -129,8 +129,8 @@ void WireList(SheetCanvas& c)
 {
     const double columns[] = {kMargin, kMargin + 200, kMargin + 800, kMargin + 1180,
                               kMargin + 1560};
-    c.Text(kMargin, kTableTop - 60, 44, true, TextAnchor::Start,
-           QStringLiteral("Lista de cables"), kInk);
+    c.Text(kMargin, kTableTop - 60, 44, true, TextAnchor::Start, QStringLiteral("Lista de cables"),
+           kInk);
     const QString heads[] = {QStringLiteral("cable"), QStringLiteral("señal de la placa"),
                              QStringLiteral("pin del DB-25"), QStringLiteral("pin del Arduino"),
                              QStringLiteral("comprobado")};
@@ -201,10 +201,10 @@ public:
               QColor colour) override
     {
         static const char* const anchors[] = {"start", "middle", "end"};
-        out_ << indent_ << "<text x=\"" << Number(x) << "\" y=\"" << Number(y)
-             << "\" font-size=\"" << size << "\"" << (bold ? " font-weight=\"bold\"" : "")
-             << " text-anchor=\"" << anchors[static_cast<int>(anchor)] << "\" fill=\""
-             << ColourText(colour) << "\">" << Escaped(text) << "</text>\n";
+        out_ << indent_ << "<text x=\"" << Number(x) << "\" y=\"" << Number(y) << "\" font-size=\""
+             << size << "\"" << (bold ? " font-weight=\"bold\"" : "") << " text-anchor=\""
+             << anchors[static_cast<int>(anchor)] << "\" fill=\"" << ColourText(colour) << "\">"
+             << Escaped(text) << "</text>\n";
     }
     void BeginWire(const char* lineName, int connectorPin, int arduinoPin) override
     {
