@@ -16,6 +16,7 @@
 #   share/doc/velanto/{copyright,changelog.gz}
 #   share/doc/velanto/guia-del-profesor.html    the teacher's guide, with the
 #   share/doc/velanto/cableado-arduino.{svg,png} Arduino wiring sheet it shows
+#   share/doc-base/velanto                 the guide's entry for documentation browsers
 #   lib/modules-load.d/velanto.conf        loads parport_pc and ppdev at boot
 #   lib/udev/rules.d/70-velanto.rules      the seat's user may use the parallel ports
 #                                          and the Arduinos, with no group
@@ -70,6 +71,7 @@ endforeach()
 install(FILES assets/app_icon.svg DESTINATION share/icons/hicolor/scalable/apps RENAME velanto.svg)
 install(FILES packaging/velanto-modules.conf DESTINATION lib/modules-load.d RENAME velanto.conf)
 install(FILES packaging/70-velanto.rules DESTINATION lib/udev/rules.d)
+install(FILES packaging/velanto.doc-base DESTINATION share/doc-base RENAME velanto)
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
 
 # The manual page and the changelog go compressed, without name or time in the
