@@ -61,8 +61,8 @@ void ShowOnDigit(TDigit* digit, std::uint8_t nibble)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, const QString& stripFolder)
-    : QWidget(parent), stripFolder_(stripFolder)
+TForm1::TForm1(QWidget* parent, const QStringList& stripFolders)
+    : QWidget(parent), stripFolders_(stripFolders)
 {
     InstallWidgetAccessibility();  // before any of our controls is asked for
     CreateControls();
@@ -276,9 +276,9 @@ void TForm1::Disp1Click(QObject*)
     for (std::size_t i = 0; i < kDevices.size(); ++i) {
         if (!buttons[i]->isChecked()) continue;
         const DeviceChoice& device = kDevices[i];
+        const QString name = QString::fromLatin1(device.stripFile);
         QImage strip;
-        if (auto failure =
-                LoadStripFile(stripFolder_, QString::fromLatin1(device.stripFile), strip)) {
+        if (auto failure = LoadStripFile(StripFolderFor(stripFolders_, name), name, strip)) {
             ShowMessage(*failure);
             return;
         }

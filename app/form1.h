@@ -32,9 +32,9 @@ class TabbedNotebook;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // The device strips are loaded from stripFolder: the program's own
-    // folder, or another one for a test.
-    explicit TForm1(QWidget* parent = nullptr, const QString& stripFolder = ProgramFolder());
+    // Each device strip is loaded from the first of stripFolders that holds
+    // it: the teacher's folders, then the program's; others for a test.
+    explicit TForm1(QWidget* parent = nullptr, const QStringList& stripFolders = StripFolders());
     ~TForm1() override;
 
     // Window level.
@@ -205,7 +205,7 @@ private:
     void WireCronograma();
     bool IsBackground(const QWidget* widget) const;
 
-    QString stripFolder_;
+    QStringList stripFolders_;
     bool activated_ = false;
     Clock clock_ = &QDateTime::currentDateTimeUtc;  // cheap: no time zone read
     qint64 clockSecond_ = -1;                       // the second Label15 shows

@@ -14,7 +14,12 @@
 #   share/icons/hicolor/scalable/apps/velanto.svg
 #   share/man/man1/velanto.1.gz            the manual page
 #   share/doc/velanto/{copyright,changelog.gz}
+#   share/doc/velanto/guia-del-profesor.html    the teacher's guide, with the
+#   share/doc/velanto/cableado-arduino.{svg,png} Arduino wiring sheet it shows
+#   share/doc-base/velanto                 the guide's entry for documentation browsers
 #   lib/modules-load.d/velanto.conf        loads parport_pc and ppdev at boot
+#   lib/udev/rules.d/70-velanto.rules      the seat's user may use the parallel ports
+#                                          and the Arduinos, with no group
 
 set(VELANTO_PROGRAM_DIR lib/velanto)
 
@@ -65,6 +70,8 @@ foreach(_size 32 48 64 128 256)
 endforeach()
 install(FILES assets/app_icon.svg DESTINATION share/icons/hicolor/scalable/apps RENAME velanto.svg)
 install(FILES packaging/velanto-modules.conf DESTINATION lib/modules-load.d RENAME velanto.conf)
+install(FILES packaging/70-velanto.rules DESTINATION lib/udev/rules.d)
+install(FILES packaging/velanto.doc-base DESTINATION share/doc-base RENAME velanto)
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
 
 # The manual page and the changelog go compressed, without name or time in the
@@ -84,6 +91,8 @@ endforeach()
 add_custom_target(velanto_packaged_docs ALL DEPENDS ${_velanto_gzipped})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/velanto.1.gz DESTINATION share/man/man1)
 install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+              docs/guia/guia-del-profesor.html docs/guia/cableado-arduino.svg
+              docs/guia/cableado-arduino.png
         DESTINATION share/doc/velanto)
 
 # The changelog's newest entry names the version being packaged.
@@ -101,13 +110,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Velanto")
 set(CPACK_PACKAGE_CONTACT "Velanto <velanto@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "DC motor controller board on the parallel port, with a simulator")
+    "DC motor controller board on the parallel port or an Arduino, with a simulator")
 set(CPACK_PACKAGE_DESCRIPTION
     "Teaching program for school technology practicals: it drives a DC motor
 controller board (a stair lift, a door or a barrier between two end switches,
-two pushbuttons with lamps) on the PC's parallel port through ppdev, and
-simulates that board on screen. Without a port it uses a virtual board.
-The texts of the program are in Spanish.")
+two pushbuttons with lamps) on the PC's parallel port through ppdev, or
+through an Arduino running StandardFirmata on USB, and simulates that board
+on screen. Without a board it uses a virtual board. The texts of the program
+are in Spanish; a teacher's guide and a printable wiring sheet come with it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -116,7 +126,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries, and with libqt6gui6 Qt's X11 platform and GIF plugins, come
 # from dpkg-shlibdeps; the fonts the window asks for by name it cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-liberation2, fonts-dejavu-core")
+# Qt's own translations put the buttons and dialogs in the user's language.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation, fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 # Qt's Wayland platform plugin, for a Wayland session; X11 needs nothing more.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -48,6 +48,29 @@ dpkg-deb -x "$deb" "$contents"
 # size the compiler knows (its memcpy and memmove come from inlined library
 # code), so hardening-check finds nothing protected and says no; and control
 # flow protection is not among Debian 12's flags. Both are shown, not required.
+# The teacher's guide, its wiring sheet and the device rule are in the
+# package, and the help's links to them resolve where the package puts them.
+echo "== guide, wiring sheet, device rule"
+for file in usr/share/doc/velanto/guia-del-profesor.html usr/share/doc/velanto/cableado-arduino.svg \
+  usr/share/doc/velanto/cableado-arduino.png usr/lib/udev/rules.d/70-velanto.rules; do
+  if [ ! -f "$contents/$file" ]; then
+    echo "missing in the package: /$file" >&2
+    exit 1
+  fi
+done
+help_dir="$contents/usr/share/velanto"
+links="$(grep -o 'href="\.\./doc/[^"#]*' "$help_dir/VELANTO.HLP" | sed 's/^href="//')"
+if [ -z "$links" ]; then
+  echo "the help has no link to the guide" >&2
+  exit 1
+fi
+for link in $links; do
+  if [ ! -f "$help_dir/$link" ]; then
+    echo "the help links to a file the package lacks: $link" >&2
+    exit 1
+  fi
+done
+
 echo "== hardening-check"
 hardening-check --verbose --nofortify --nocfprotection "$contents/usr/lib/velanto/velanto"
 

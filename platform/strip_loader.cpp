@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
@@ -385,6 +387,24 @@ std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes)
 }
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+QStringList StripFolders()
+{
+    QStringList folders;
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (QDir::isAbsolutePath(userData)) folders << userData + QStringLiteral("/velanto");
+    folders << QStringLiteral("/etc/velanto") << ProgramFolder();
+    return folders;
+}
+
+QString StripFolderFor(const QStringList& folders, const QString& relativeName)
+{
+    for (const QString& folder : folders) {
+        const QString path = StripFilePath(folder, relativeName);
+        if (!path.isEmpty() && QFileInfo::exists(path)) return folder;
+    }
+    return folders.isEmpty() ? QString() : folders.back();
+}
 
 QString StripFilePath(const QString& folder, const QString& relativeName)
 {

@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,17 @@ std::optional<QImage> DecodeStripBitmap(QByteArrayView bytes);
 // The program's own folder (QCoreApplication::applicationDirPath()), where the
 // strips lie beside the program; never the current directory.
 QString ProgramFolder();
+
+// The folders a strip is looked for in, first to last: the user's own
+// (~/.local/share/velanto, after $XDG_DATA_HOME), the computer's
+// (/etc/velanto), the program's. A teacher's strips live in the first two,
+// which no upgrade or reinstall of the package touches.
+QStringList StripFolders();
+
+// The first of folders that holds an entry named relativeName, or the last
+// folder when none does. A teacher's file that turns out broken is still the
+// one chosen, so its fault is told rather than hidden by the program's own.
+QString StripFolderFor(const QStringList& folders, const QString& relativeName);
 
 // Full path of relativeName in folder. Returns an empty string unless folder
 // is absolute and relativeName is a plain file name: not empty, no '/' or

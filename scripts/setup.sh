@@ -9,6 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
+  qt6-translations-l10n  # Qt's buttons and dialogs in the user's language
 )
 scripts/install-packages.sh "${packages[@]}"
 

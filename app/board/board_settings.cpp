@@ -6,8 +6,12 @@
 
 QString DefaultSettingsPath()
 {
+    const QString name = QStringLiteral("velanto/velanto.conf");
+    // The user's folder comes first in this search, then the system's.
+    const QString found = QStandardPaths::locate(QStandardPaths::GenericConfigLocation, name);
+    if (!found.isEmpty()) return found;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/velanto/velanto.conf");
+           QLatin1Char('/') + name;
 }
 
 std::optional<QString> ReadPortSetting(const QString& settingsPath)

@@ -1,11 +1,15 @@
-// The settings file where a teacher names the board of a computer.
+// The settings file where a teacher names the board: the user's own, or the
+// one written once for every user of the computer.
 #pragma once
 
 #include <QString>
 
 #include <optional>
 
-// ~/.config/velanto/velanto.conf
+// The file the program reads: the user's ~/.config/velanto/velanto.conf
+// ($XDG_CONFIG_HOME) when it exists, else the computer's
+// /etc/xdg/velanto/velanto.conf (the first of $XDG_CONFIG_DIRS that holds
+// one), else the user's path, which then names a missing file.
 QString DefaultSettingsPath();
 
 // The key "puerto" of a settings file in QSettings' INI format; none when

@@ -10,6 +10,7 @@
 #include "app/start/quit_on_signal.h"
 #include "platform/message_box.h"
 #include "platform/picture_file.h"
+#include "platform/qt_language.h"
 #include "platform/screen.h"
 #include "port/firmata_choice.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);  // also sets the C locale from the environment
+    LoadQtTranslations();          // Qt's buttons and dialogs in the user's language
     app.setWindowIcon(QIcon(QPixmap::fromImage(ReadPicture(AssetPath("app_icon.png")))));
 
     // The board is chosen once, for the whole run.

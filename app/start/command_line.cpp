@@ -15,14 +15,15 @@ const char* const kHelp =
     "                        puerto serie USB (/dev/ttyACM0, /dev/ttyUSB0)\n"
     "  --placa-virtual       usa la placa virtual sin tocar ningún puerto\n"
     "  --cronograma          abre al empezar la ventana «Cronograma» de las señales\n"
-    "  --registro FICHERO    registra las señales de toda la sesión y las guarda al\n"
-    "                        terminar en FICHERO, en formato VCD (GTKWave, PulseView)\n"
+    "  --registro ARCHIVO    registra las señales de toda la sesión y las guarda al\n"
+    "                        terminar en ARCHIVO, en formato VCD (GTKWave, PulseView)\n"
     "  -h, --help            muestra esta ayuda y termina\n"
     "  -v, --version         muestra la versión y termina\n"
     "\n"
-    "Sin opciones usa la placa del archivo ~/.config/velanto/velanto.conf (clave\n"
-    "«puerto»: un dispositivo o «virtual»); si no lo hay, el puerto paralelo\n"
-    "/dev/parport0, o el único Arduino conectado, o la placa virtual.\n";
+    "Sin opciones usa la placa del archivo ~/.config/velanto/velanto.conf o, si el\n"
+    "usuario no lo tiene, la del archivo del ordenador /etc/xdg/velanto/velanto.conf\n"
+    "(clave «puerto»: un dispositivo o «virtual»); si no hay ninguno, el puerto\n"
+    "paralelo /dev/parport0, o el único Arduino conectado, o la placa virtual.\n";
 
 CommandLine Refuse(const QString& reason)
 {
@@ -45,7 +46,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     const QCommandLineOption virtualBoard(QStringLiteral("placa-virtual"));
     const QCommandLineOption cronograma(QStringLiteral("cronograma"));
     const QCommandLineOption record(QStringLiteral("registro"), QString(),
-                                    QStringLiteral("FICHERO"));
+                                    QStringLiteral("ARCHIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({port, virtualBoard, help, version});
@@ -53,7 +54,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
 
     if (!parser.parse(arguments)) {
         if (!arguments.isEmpty() && arguments.back().endsWith(QStringLiteral("-registro"))) {
-            return Refuse(QStringLiteral("falta el fichero tras «--registro»."));
+            return Refuse(QStringLiteral("falta el archivo tras «--registro»."));
         }
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
@@ -93,7 +94,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
         }
         line.recordFile = parser.value(record);
         if (line.recordFile.isEmpty()) {
-            return Refuse(QStringLiteral("falta el fichero tras «--registro»."));
+            return Refuse(QStringLiteral("falta el archivo tras «--registro»."));
         }
     }
     if (parser.isSet(port)) {

@@ -321,7 +321,7 @@ TEST_F(SimulatorTest, MissingOrBrokenStripStopsTheChoice)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     ASSERT_EQ(broken.write(real.read(5000)), 5000);
     broken.close();
-    form = std::make_unique<TForm1>(nullptr, strips.path());
+    form = std::make_unique<TForm1>(nullptr, QStringList{strips.path()});
 
     const QImage before = form->PlayFrame1->ImagenBMP();
     form->Disp2->setChecked(true);
@@ -334,6 +334,26 @@ TEST_F(SimulatorTest, MissingOrBrokenStripStopsTheChoice)
     EXPECT_FALSE(form->JCheckS4->Checked());
     EXPECT_FALSE(form->JCheckS5->Checked());
     EXPECT_EQ(form->Edit1->text(), "000");  // no pass ran
+}
+
+// A teacher's door in a folder of their own is shown instead of the
+// program's; the barrier, which the teacher did not replace, is the program's.
+TEST_F(SimulatorTest, ATeachersStripIsPreferredToTheProgramsOwn)
+{
+    QTemporaryDir teacher;
+    ASSERT_TRUE(teacher.isValid());
+    QImage own(3200, 200, QImage::Format_RGB32);
+    own.fill(QColor(12, 34, 56));
+    ASSERT_TRUE(own.save(teacher.filePath("puerta2.bmp"), "BMP"));
+    form = std::make_unique<TForm1>(nullptr, QStringList{teacher.path(), ProgramFolder()});
+
+    form->Disp2->setChecked(true);
+    EXPECT_EQ(form->PlayFrame1->ImagenBMP().convertToFormat(QImage::Format_RGB32), own);
+    form->Disp3->setChecked(true);
+    QImage programs;
+    ASSERT_EQ(LoadStripFile(ProgramFolder(), "barrera2.bmp", programs), std::nullopt);
+    EXPECT_EQ(form->PlayFrame1->ImagenBMP(), programs);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(SimulatorTest, EditBoxesRaiseChangeOnlyOnRealChange)

@@ -66,7 +66,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEndWell)
         EXPECT_TRUE(line.err.isEmpty());
         for (const char* part :
              {"Uso: velanto", "--puerto DISPOSITIVO", "/dev/ttyACM0", "--placa-virtual", "--help",
-              "--version", "~/.config/velanto/velanto.conf"}) {
+              "--version", "~/.config/velanto/velanto.conf", "/etc/xdg/velanto/velanto.conf"}) {
             EXPECT_TRUE(line.out.contains(QLatin1String(part))) << part;
         }
     }

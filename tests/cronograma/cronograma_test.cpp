@@ -525,8 +525,8 @@ TEST(CronogramaCommandLine, OpensTheWindowAndNamesTheRecord)
         QStringList args;
         const char* says;
     } const refused[] = {
-        {{"--registro"}, "falta el fichero tras «--registro»"},
-        {{"--registro="}, "falta el fichero tras «--registro»"},
+        {{"--registro"}, "falta el archivo tras «--registro»"},
+        {{"--registro="}, "falta el archivo tras «--registro»"},
         {{"--registro", "a.vcd", "--registro", "b.vcd"}, "«--registro» se da una sola vez"},
     };
     for (const Refused& r : refused) {
@@ -537,7 +537,7 @@ TEST(CronogramaCommandLine, OpensTheWindowAndNamesTheRecord)
     }
     const CommandLine help = Parse({"--help"});
     EXPECT_TRUE(help.out.contains(QStringLiteral("--cronograma")));
-    EXPECT_TRUE(help.out.contains(QStringLiteral("--registro FICHERO")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--registro ARCHIVO")));
 }
 
 TEST(CronogramaQuitOnSignal, TermAndIntEndTheLoopAndTheOldHandlersComeBack)

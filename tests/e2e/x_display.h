@@ -73,8 +73,8 @@ class RunningProgram {
 public:
     // Starts `program` with `arguments` in `workingDir`; what it prints goes
     // to `logFile`. `extra` is added to its environment (the emulated port's
-    // preload). Its settings are looked for under `workingDir`, so a settings
-    // file of the user running the tests cannot steer it.
+    // preload). Its settings and its own strips are looked for under
+    // `workingDir`, so files of the user running the tests cannot steer it.
     RunningProgram(const XDisplay& display, const QString& program, const QString& workingDir,
                    const QString& logFile, const QProcessEnvironment& extra = QProcessEnvironment(),
                    const QStringList& arguments = {});

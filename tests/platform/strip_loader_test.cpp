@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -468,6 +469,60 @@ TEST(LoadStripFile, ProgramFolderIsTheFolderOfTheRunningProgram)
     ASSERT_TRUE(program.exists());
     EXPECT_EQ(QDir(ProgramFolder()).canonicalPath(),
               QFileInfo(program.symLinkTarget()).canonicalPath());
+}
+
+// The user's folder, the computer's, the program's: a strip is taken from
+// the first that holds it.
+struct FolderCase {
+    const char* name;
+    std::array<bool, 3> holds;  // user, computer, program
+    int chosen;
+};
+
+class StripFolderForTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(StripFolderForTest, FirstFolderThatHoldsTheStripWins)
+{
+    const std::array<StripFolder, 3> folders;
+    QStringList paths;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (GetParam().holds[i]) folders[i].Write("puerta2.bmp", Valid8());
+        paths << folders[i].Path();
+    }
+    EXPECT_EQ(StripFolderFor(paths, "puerta2.bmp"), paths[GetParam().chosen]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, StripFolderForTest,
+    ::testing::Values(FolderCase{"ProgramsOnly", {false, false, true}, 2},
+                      FolderCase{"UsersBeforeProgramsOwn", {true, false, true}, 0},
+                      FolderCase{"ComputersBeforeProgramsOwn", {false, true, true}, 1},
+                      FolderCase{"UsersBeforeComputers", {true, true, true}, 0},
+                      FolderCase{"NowhereTheProgramsIsTold", {false, false, false}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A teacher's strip that is broken is told, not passed over for the
+// program's own; a directory of that name counts as the teacher's entry too.
+TEST(StripFolderFor, ABrokenTeachersStripIsChosenAndRefused)
+{
+    const StripFolder teacher, program;
+    program.Write("escalBMP.bmp", Valid8());
+    teacher.Write("escalBMP.bmp", Valid8().left(30));  // cut inside its header
+    const QStringList folders{teacher.Path(), program.Path()};
+    QImage target = Sentinel();
+    EXPECT_EQ(LoadStripFile(StripFolderFor(folders, "escalBMP.bmp"), "escalBMP.bmp", target),
+              BitmapNotValidMessage());
+    EXPECT_EQ(target, Sentinel());
+}
+
+TEST(StripFolderFor, UsersDataFolderThenComputersThenProgramsOwn)
+{
+    const StripFolder home;
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.Path().toLocal8Bit());
+    EXPECT_EQ(StripFolders(),
+              (QStringList{home.FilePath("velanto"), "/etc/velanto", ProgramFolder()}));
+    qputenv("XDG_DATA_HOME", saved);
 }
 
 TEST(LoadStripFile, MissingFileOrDirectoryCannotBeOpened)

@@ -1,10 +1,11 @@
-// assetgen: draws the window's pictures into an assets folder and the device
-// strips into a devices folder.
-//   assetgen <assets-dir> <devices-dir>
+// assetgen: draws the window's pictures into an assets folder, the device
+// strips into a devices folder and the Arduino wiring sheet into the guide's.
+//   assetgen <assets-dir> <devices-dir> <guide-dir>
 #include "bmp_writer.h"
 #include "colours.h"
 #include "gif_writer.h"
 #include "pictures.h"
+#include "wiring_sheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,13 +84,15 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
-    if (argc != 3) {
-        err << "usage: assetgen <assets-dir> <devices-dir>\n";
+    if (argc != 4) {
+        err << "usage: assetgen <assets-dir> <devices-dir> <guide-dir>\n";
         return 2;
     }
     const QDir assets(QString::fromLocal8Bit(argv[1]));
     const QDir devices(QString::fromLocal8Bit(argv[2]));
-    if (!QDir().mkpath(assets.path()) || !QDir().mkpath(devices.path())) {
+    const QDir guide(QString::fromLocal8Bit(argv[3]));
+    if (!QDir().mkpath(assets.path()) || !QDir().mkpath(devices.path()) ||
+        !QDir().mkpath(guide.path())) {
         err << "cannot create the output folders\n";
         return 1;
     }
@@ -116,5 +119,12 @@ int main(int argc, char** argv)
     const QString svgPath = assets.filePath("app_icon.svg");
     QFile svg(svgPath);
     report(svg.open(QIODevice::WriteOnly) && svg.write(AppIconSvg()) >= 0 && svg.flush(), svgPath);
+    // The wiring sheet: SVG to print at any size, PNG at 150 dpi for A4.
+    const QString sheetSvg = guide.filePath("cableado-arduino.svg");
+    QFile sheet(sheetSvg);
+    report(sheet.open(QIODevice::WriteOnly) && sheet.write(WiringSheetSvg()) >= 0 && sheet.flush(),
+           sheetSvg);
+    const QString sheetPng = guide.filePath("cableado-arduino.png");
+    report(WiringSheetPicture(150).save(sheetPng, "PNG"), sheetPng);
     return failures == 0 ? 0 : 1;
 }
