@@ -89,9 +89,9 @@ echo "10 ms polling. A real Uno adds its USB frames and its USB chip's 4 ms flus
 QT_QPA_PLATFORM=offscreen "$bin/bench_firmata" | awk -F= '
   { v[$1] = $2 }
   END {
-    printf "- reactions: %d, missed: %d\n", v["firmata_reactions"], v["firmata_reactions_missed"]
-    printf "- median %.2f ms, p99 %.2f ms, max %.2f ms\n", v["firmata_reaction_median_ms"],
-      v["firmata_reaction_p99_ms"], v["firmata_reaction_max_ms"]
+    printf "- median %.2f ms, p99 %.2f ms, max %.2f ms, missed %d of %d\n",
+      v["firmata_reaction_median_ms"], v["firmata_reaction_p99_ms"], v["firmata_reaction_max_ms"],
+      v["firmata_reactions_missed"], v["firmata_reactions"] + v["firmata_reactions_missed"]
   }'
 
 if ((callgrind)); then
