@@ -2,8 +2,11 @@
 // an emulated Arduino running StandardFirmata (a pseudo-terminal) to the
 // motor command on its pins 2..5, through the real Arduino back-end and the
 // polling on a 10 ms precise timer, as the window runs it. Prints the
-// figures and quits. The pseudo-terminal has no 57600 baud line and no USB
-// frames: a real Uno adds about 1 ms of USB and under 1 ms of line per way.
+// figures and quits. The pseudo-terminal has no 57600 baud line and no USB:
+// a real Uno adds the line (about 0.5 ms for a 3-byte message each way), USB
+// frames of 1 ms each way, and, from the board to the PC, the wait for its
+// USB chip (the 16U2), which sends what it has received every 4.1 ms: up to
+// about 5 ms more from the pin to the PC, about 1.5 ms more back to the pins.
 #include "logic/controller_state.h"
 #include "logic/polling.h"
 #include "measure.h"

@@ -5,6 +5,8 @@
 #include "logic/polling.h"
 #include "port/ppdev_port.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -92,8 +94,9 @@ void MeasureTicks(const char* name, PortIo& io)
 
 }  // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    QCoreApplication app(argc, argv);  // the port's once-a-second check has a timer
     std::printf("%s present: %s\n", kParportDevice,
                 ::access(kParportDevice, F_OK) == 0 ? "yes" : "no");
     PortRefusal refusal = PortRefusal::None;

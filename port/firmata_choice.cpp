@@ -23,6 +23,22 @@ bool HasUsbSerialNode(const QString& devFolder)
     return false;
 }
 
+QStringList UsbSerialNodes(const QString& devFolder)
+{
+    QStringList nodes;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(devFolder).constData()),
+                                                  closedir);
+    if (!dir) return nodes;
+    while (const dirent* entry = readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name.starts_with("ttyACM") || name.starts_with("ttyUSB")) {
+            nodes << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        }
+    }
+    nodes.sort();
+    return nodes;
+}
+
 QList<SerialDevice> AvailableSerialDevices(const QString& devFolder)
 {
     QList<SerialDevice> devices;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,8 @@ inline constexpr std::uint16_t kArduinoVendorIds[] = {
     0x2341,  // Arduino
     0x2A03,  // Arduino (arduino.org boards)
     0x1A86,  // QinHeng CH340, the usual clones
+    0x0403,  // FTDI, older boards and clones (ttyUSB)
+    0x10C4,  // Silicon Labs CP210x, clones (ttyUSB)
 };
 
 struct SerialDevice {
@@ -28,6 +31,9 @@ QList<SerialDevice> AvailableSerialDevices(const QString& devFolder = QStringLit
 // Whether `devFolder` holds a node of a USB serial device (ttyACM*, the
 // Arduino's own USB chip; ttyUSB*, the clones' converters).
 bool HasUsbSerialNode(const QString& devFolder);
+
+// The names of those nodes, sorted: what changes when a board is plugged in.
+QStringList UsbSerialNodes(const QString& devFolder = QStringLiteral("/dev"));
 
 // The path of the only device of a known Arduino vendor; none when there is
 // none or more than one (the program does not guess between boards).

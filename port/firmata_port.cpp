@@ -1,11 +1,10 @@
 #include "port/firmata_port.h"
 
+#include "port/device_group.h"
 #include "port/firmata_wiring.h"
 
 #include <cerrno>
 #include <cstring>
-#include <grp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,20 +35,10 @@ FirmataRefusal RefusalOfAccess(int error)
 DeviceAccess ProbeSerialDevice(const QString& path)
 {
     const QByteArray local = path.toLocal8Bit();
-    struct stat info {};
-    if (::stat(local.constData(), &info) != 0) {
-        return {errno, {}};
-    }
-    std::string group;
-    if (const ::group* owner = ::getgrgid(info.st_gid)) {
-        group = owner->gr_name;
-    } else {
-        group = std::to_string(info.st_gid);
-    }
-    if (::access(local.constData(), R_OK | W_OK) != 0) {
-        return {errno, group};
-    }
-    return {0, group};
+    const std::optional<std::string> group = DeviceGroup(local.toStdString());
+    if (!group) return {errno, {}};
+    if (::access(local.constData(), R_OK | W_OK) != 0) return {errno, *group};
+    return {0, *group};
 }
 
 FirmataOpenResult FirmataPort::Open(const QString& path, FirmataTimings timings,
@@ -105,6 +94,8 @@ FirmataPort::FirmataPort(QString path, FirmataTimings timings)
     connect(&answerTimer_, &QTimer::timeout, this, &FirmataPort::GiveUp);
     reopenTimer_.setInterval(timings_.reopenInterval);
     connect(&reopenTimer_, &QTimer::timeout, this, &FirmataPort::TryReopen);
+    watchTimer_.setInterval(timings_.watchInterval);
+    connect(&watchTimer_, &QTimer::timeout, this, &FirmataPort::Watch);
 }
 
 FirmataPort::~FirmataPort() { serial_.close(); }
@@ -115,9 +106,11 @@ bool FirmataPort::OpenDevice()
     return serial_.open(QIODevice::ReadWrite);
 }
 
-// The Uno restarts when its port is opened and answers about two seconds
-// later, after its boot loader; queries sent meanwhile are lost, so the
-// query is repeated until StandardFirmata answers.
+// The Uno restarts when its port is opened and answers about three seconds
+// later, after its boot loader and the library's version blink; queries sent
+// meanwhile are lost, so the query is repeated until StandardFirmata answers.
+// A board with its own USB (a Leonardo) does not restart and says nothing
+// until asked.
 void FirmataPort::StartHandshake()
 {
     Send(firmata::EncodeVersionQuery());
@@ -128,16 +121,20 @@ void FirmataPort::OnReadyRead()
 {
     char chunk[256];
     qint64 budget = kReadChunk;
+    const std::uint64_t droppedBefore = parser_.Dropped();
     while (budget > 0) {
         const qint64 n = serial_.read(chunk, sizeof chunk);
         if (n <= 0) break;
         budget -= n;
         for (qint64 i = 0; i < n; ++i) {
             if (auto message = parser_.Push(static_cast<std::uint8_t>(chunk[i]))) {
+                sinceAnswer_.start();
                 Handle(*message);
             }
         }
     }
+    // Bytes lost on the line may have held a report: ask for the inputs again.
+    if (parser_.Dropped() != droppedBefore && state_ == State::Ready) AskReports();
     if (serial_.bytesAvailable() > 0) {
         // More than one chunk came at once: go on in the next turn of the loop.
         QMetaObject::invokeMethod(this, &FirmataPort::OnReadyRead, Qt::QueuedConnection);
@@ -149,15 +146,22 @@ void FirmataPort::Handle(const firmata::Message& message)
     using Kind = firmata::Message::Kind;
     switch (message.kind) {
     case Kind::Version:
-        // Waiting: the answer. Ready: the board restarted by itself (its pins
-        // are back to their defaults) or answers a late query; configuring
-        // again is harmless either way.
+        // Waiting or NoAnswer: the answer. Ready: the answer to the watch's
+        // query, which only shows the board alive.
         if (message.major == firmata::kProtocolMajor &&
-            (state_ == State::Waiting || state_ == State::Ready)) {
+            (state_ == State::Waiting || state_ == State::NoAnswer)) {
+            major_ = message.major;
+            minor_ = message.minor;
             Configure();
         }
         break;
-    case Kind::Firmware: firmwareName_ = message.firmwareName; break;
+    case Kind::Firmware:
+        firmwareName_ = message.firmwareName;
+        // Nobody asks for the name: the sketch sends it when it starts. A
+        // board that restarted by itself (a reset button, a brown-out) has its
+        // pins back at their defaults and is configured again.
+        if (state_ == State::Ready) Configure();
+        break;
     case Kind::DigitalPort:
         if (state_ == State::Ready && message.port == firmata::kStatusPort) {
             status_ = firmata::StatusFromPortLevels(message.levels);
@@ -183,15 +187,42 @@ void FirmataPort::Configure()
     answerTimer_.stop();
     const State before = state_;
     state_ = State::Ready;
-    if (before == State::Waiting) {
-        if (everReady_) {
+    trouble_ = Trouble::None;
+    sinceAnswer_.start();
+    watchTimer_.start();
+    if (before != State::Ready) {
+        const bool first = !everReady_;
+        everReady_ = true;
+        if (first) emit Ready();
+        // Back after a loss, or a late answer after NoAnswer was told.
+        if (!first || before == State::NoAnswer) {
             emit Recovered();
             TellHealth(PortHealth::Back);
-        } else {
-            everReady_ = true;
-            emit Ready();
         }
     }
+    if (minor_ < 4 && !oldToldOnce_) {
+        oldToldOnce_ = true;
+        emit OldFirmata(major_, minor_);
+    }
+}
+
+void FirmataPort::AskReports() { Send(firmata::EncodeReportDigital(firmata::kStatusPort, true)); }
+
+// Once a second while ready: the inputs asked again, so a report lost on the
+// line heals, and the version asked, so a board that stopped talking (a
+// crashed sketch, a brown-out, another sketch) is seen.
+void FirmataPort::Watch()
+{
+    if (state_ != State::Ready) {
+        watchTimer_.stop();
+        return;
+    }
+    if (sinceAnswer_.hasExpired(timings_.silenceTimeout.count())) {
+        WentSilent();
+        return;
+    }
+    AskReports();
+    Send(firmata::EncodeVersionQuery());
 }
 
 void FirmataPort::Send(const firmata::Bytes& bytes)
@@ -200,13 +231,13 @@ void FirmataPort::Send(const firmata::Bytes& bytes)
     serial_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
+// No answer in time: told once. The device stays open (or is looked for
+// again) and asked, so a late board is taken when it answers.
 void FirmataPort::GiveUp()
 {
     if (state_ == State::Ready || everReady_) return;
     state_ = State::NoAnswer;
-    queryTimer_.stop();
-    reopenTimer_.stop();
-    serial_.close();
+    trouble_ = serial_.isOpen() ? Trouble::Silent : Trouble::Disconnected;
     emit NoAnswer();
     TellHealth(PortHealth::GaveUp);
 }
@@ -224,9 +255,11 @@ void FirmataPort::DeviceGone()
 {
     serial_.close();
     queryTimer_.stop();
+    watchTimer_.stop();
     reopenTimer_.start();
     if (state_ == State::Ready) {
         state_ = State::Lost;
+        trouble_ = Trouble::Disconnected;
         emit Lost();
         TellHealth(PortHealth::Lost);
     }
@@ -234,12 +267,21 @@ void FirmataPort::DeviceGone()
     // does not come back in time ends in NoAnswer.
 }
 
+// Open, but no answer for the silence timeout: the same recovery as an
+// unplugged board, told once as a board that stopped answering.
+void FirmataPort::WentSilent()
+{
+    serial_.close();
+    watchTimer_.stop();
+    state_ = State::Lost;
+    trouble_ = Trouble::Silent;
+    reopenTimer_.start();
+    emit Lost();
+    TellHealth(PortHealth::Lost);
+}
+
 void FirmataPort::TryReopen()
 {
-    if (state_ == State::NoAnswer) {
-        reopenTimer_.stop();
-        return;
-    }
     if (::access(path_.toLocal8Bit().constData(), R_OK | W_OK) != 0 || !OpenDevice()) return;
     reopenTimer_.stop();
     if (state_ == State::Lost) state_ = State::Waiting;  // reads keep the last values

@@ -8,6 +8,7 @@
 #include "port/firmata_protocol.h"
 #include "port/port.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
@@ -37,9 +38,15 @@ using SerialDeviceProbe = std::function<DeviceAccess(const QString& path)>;
 DeviceAccess ProbeSerialDevice(const QString& path);
 
 struct FirmataTimings {
-    std::chrono::milliseconds answerTimeout{5000};   // first answer, else NoAnswer
+    // First answer, else NoAnswer is told; the board is still asked after it
+    // and taken when it answers (an Uno needs about 3 s, some clones more).
+    std::chrono::milliseconds answerTimeout{5000};
     std::chrono::milliseconds queryInterval{500};    // version query repeated until answered
     std::chrono::milliseconds reopenInterval{1000};  // a lost device is looked for again
+    // Once ready: the reports and the version asked again, so a lost report
+    // heals and a board that stopped talking is seen.
+    std::chrono::milliseconds watchInterval{1000};
+    std::chrono::milliseconds silenceTimeout{3000};  // no answer this long: lost
 };
 
 class FirmataPort;
@@ -58,8 +65,14 @@ public:
     enum class State {
         Waiting,   // open, no answer yet: status reads 0x00, writes are kept
         Ready,     // configured; reports keep the status up to date
-        NoAnswer,  // no answer within the timeout; the device is closed
-        Lost,      // the device went away; reads keep the last values
+        NoAnswer,  // no answer within the timeout; still asked, taken when it answers
+        Lost,      // the device went away or went silent; reads keep the last values
+    };
+    // Why the board is not in use, for the message that tells it.
+    enum class Trouble {
+        None,
+        Silent,        // open, but no answer
+        Disconnected,  // the line closed: unplugged
     };
 
     // Opens the device and asks the board for its version. Returns at once:
@@ -73,6 +86,10 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override;
 
     State CurrentState() const { return state_; }
+    Trouble CurrentTrouble() const { return trouble_; }
+    // The protocol version the board answered (0.0 before its answer).
+    std::uint8_t VersionMajor() const { return major_; }
+    std::uint8_t VersionMinor() const { return minor_; }
     const QString& Path() const { return path_; }
     const std::string& FirmwareName() const { return firmwareName_; }
     std::uint64_t DroppedBytes() const { return parser_.Dropped(); }
@@ -80,8 +97,11 @@ public:
 signals:
     void Ready();      // the first answer: the board is configured
     void NoAnswer();   // no answer within the timeout
-    void Lost();       // a working board went away (at each loss)
-    void Recovered();  // ... and came back, configured again
+    void Lost();       // a working board went away or went silent (at each loss)
+    void Recovered();  // ... and came back, configured again; or answered late
+    // A StandardFirmata older than 2.4: it reports the inputs only when one
+    // changes, so the status reads 0x00 until then. Told once.
+    void OldFirmata(int major, int minor);
 
 private:
     FirmataPort(QString path, FirmataTimings timings);
@@ -95,7 +115,10 @@ private:
     void Send(const firmata::Bytes& bytes);
     void GiveUp();
     void DeviceGone();
+    void WentSilent();
     void TryReopen();
+    void Watch();
+    void AskReports();
 
     QString path_;
     FirmataTimings timings_;
@@ -103,9 +126,15 @@ private:
     QTimer queryTimer_;
     QTimer answerTimer_;
     QTimer reopenTimer_;
+    QTimer watchTimer_;
+    QElapsedTimer sinceAnswer_;  // since the board's last whole message
     firmata::Parser parser_;
     State state_ = State::Waiting;
+    Trouble trouble_ = Trouble::None;
     bool everReady_ = false;
+    bool oldToldOnce_ = false;
+    std::uint8_t major_ = 0;
+    std::uint8_t minor_ = 0;
     std::string firmwareName_;
     std::uint8_t status_ = 0x00;  // no switch, no pushbutton until the board reports
     std::uint8_t data_ = 0;

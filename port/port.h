@@ -23,9 +23,10 @@ inline constexpr std::uint8_t kStatusS2 = 0x08;  // S3 (Error): end switch S2, d
 
 // How a board answers, as its back-end sees it.
 enum class PortHealth {
-    Back,    // answering again after a loss
-    Lost,    // stopped answering; reads keep the last values
-    GaveUp,  // never answered: the back-end cannot be used
+    Back,      // answering again after a loss
+    Lost,      // stopped answering; reads keep the last values
+    GaveUp,    // never answered: the back-end cannot be used
+    Floating,  // the inputs read a pattern no board gives: no power or no cable
 };
 
 class PortIo {

@@ -1,14 +1,13 @@
 #include "port/ppdev_port.h"
 
+#include "port/device_group.h"
 #include "port/port_diagnosis.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -24,12 +23,7 @@ public:
     int Close(int fd) override { return ::close(fd); }
     std::string OwningGroup(const char* path) override
     {
-        struct stat info {};
-        if (::stat(path, &info) != 0) {
-            return {};
-        }
-        const group* owner = ::getgrgid(info.st_gid);
-        return owner ? owner->gr_name : std::to_string(info.st_gid);
+        return DeviceGroup(path).value_or(std::string());
     }
 };
 
@@ -47,7 +41,7 @@ PpdevSystem& RealPpdevSystem()
 }
 
 PortOpenResult PpdevPort::Open(PpdevSystem& system, const std::string& path,
-                               const std::string& kernelRoot)
+                               const std::string& kernelRoot, PpdevWatch watch)
 {
     PortOpenResult result;
     result.device = path;
@@ -75,7 +69,12 @@ PortOpenResult PpdevPort::Open(PpdevSystem& system, const std::string& path,
         case EACCES:
         case EPERM: return refuse(PortRefusal::PermissionDenied, "open", error);
         case ENXIO:
-        case ENODEV: return refuse(PortRefusal::NoPortBehind, "open", error);
+        case ENODEV:
+            // The device file's number has no driver: ppdev is not loaded
+            // (the kernel lists it in /proc/devices while it is).
+            if (!PpdevRegistered(kernelRoot))
+                return refuse(PortRefusal::PpdevMissing, "open", error);
+            return refuse(PortRefusal::NoPortBehind, "open", error);
         default: return refuse(PortRefusal::OtherError, "open", error);
         }
     }
@@ -101,18 +100,101 @@ PortOpenResult PpdevPort::Open(PpdevSystem& system, const std::string& path,
         }
         return refuse(PortRefusal::OtherError, "PPCLAIM", error);
     }
-    result.port.reset(new PpdevPort(system, std::move(fd)));
+    result.port.reset(new PpdevPort(system, std::move(fd), path, watch));
     return result;
 }
 
-PpdevPort::~PpdevPort() { system_.Ioctl(fd_.Get(), PPRELEASE, nullptr); }
-
-void PpdevPort::NoteAnswer(bool answered)
+PpdevPort::PpdevPort(PpdevSystem& system, PpdevFd fd, std::string path, PpdevWatch watch)
+    : system_(system), fd_(std::move(fd)), path_(std::move(path)), watch_(watch)
 {
-    if (answered == answering_) return;
-    answering_ = answered;
-    // A read that fails after reads succeeded: the board stopped answering.
-    TellHealth(answered ? PortHealth::Back : PortHealth::Lost);
+    checkTimer_.setInterval(watch_.checkInterval);
+    connect(&checkTimer_, &QTimer::timeout, this, &PpdevPort::Check);
+    checkTimer_.start();
+}
+
+PpdevPort::~PpdevPort()
+{
+    if (fd_.IsOpen()) system_.Ioctl(fd_.Get(), PPRELEASE, nullptr);
+}
+
+// One ioctl on the open port; a failure marks the current tick as bad.
+bool PpdevPort::Call(unsigned long request, void* argument)
+{
+    if (!fd_.IsOpen()) return false;
+    const bool ok = system_.Ioctl(fd_.Get(), request, argument) == 0;
+    if (!ok) failedThisTick_ = true;
+    return ok;
+}
+
+// Each tick reads the status once: the ticks between two status reads are
+// counted good or bad, so a port that fails now and then is told once, not
+// at every failing call.
+void PpdevPort::EndTick()
+{
+    if (!fd_.IsOpen()) return;
+    const bool bad = std::exchange(failedThisTick_, false);
+    badStreak_ = bad ? badStreak_ + 1 : 0;
+    goodStreak_ = bad ? 0 : goodStreak_ + 1;
+    if (answering_ && badStreak_ >= watch_.badTicks) {
+        answering_ = false;
+        TellHealth(PortHealth::Lost);
+    } else if (!answering_ && goodStreak_ >= watch_.goodTicks) {
+        answering_ = true;
+        TellHealth(PortHealth::Back);
+    }
+}
+
+// The kernel keeps a removed port's file working on a port that reads 0
+// and drops every write; only PPGETMODES fails once the port is gone.
+void PpdevPort::Check()
+{
+    if (!fd_.IsOpen()) {
+        Reopen();
+        return;
+    }
+    unsigned int modes = 0;
+    if (system_.Ioctl(fd_.Get(), PPGETMODES, &modes) != 0) {
+        Drop();
+        return;
+    }
+    unsigned char status = 0;
+    if (system_.Ioctl(fd_.Get(), PPRSTATUS, &status) == 0) NoteInputs(status);
+}
+
+// The port went away: its file is closed (which unregisters us from the
+// port) and reads keep the last values until it is back.
+void PpdevPort::Drop()
+{
+    system_.Ioctl(fd_.Get(), PPRELEASE, nullptr);
+    fd_.Reset();
+    floatingChecks_ = 0;
+    if (answering_) TellHealth(PortHealth::Lost);
+    answering_ = false;
+}
+
+void PpdevPort::Reopen()
+{
+    const int opened = system_.Open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    if (opened < 0) return;
+    PpdevFd fd(system_, opened);
+    if (system_.Ioctl(fd.Get(), PPEXCL, nullptr) != 0) return;
+    if (system_.Ioctl(fd.Get(), PPCLAIM, nullptr) != 0) return;
+    fd_ = std::move(fd);
+    failedThisTick_ = false;
+    badStreak_ = goodStreak_ = 0;
+    answering_ = true;
+    writeFailed_ = true;  // the next tick writes the latched command again
+    TellHealth(PortHealth::Back);
+}
+
+void PpdevPort::NoteInputs(std::uint8_t status)
+{
+    floatingChecks_ = (status & kFloatingInputs) == kFloatingInputs ? floatingChecks_ + 1 : 0;
+    // Seen at two checks in a row: held for a whole interval. Told once.
+    if (floatingChecks_ >= 2 && !floatingTold_) {
+        floatingTold_ = true;
+        TellHealth(PortHealth::Floating);
+    }
 }
 
 std::uint8_t PpdevPort::In(std::uint16_t address)
@@ -126,9 +208,8 @@ std::uint8_t PpdevPort::In(std::uint16_t address)
     }
     unsigned char value = 0;
     std::uint8_t& last = lastRead_[RegisterIndex(address)];
-    const bool answered = system_.Ioctl(fd_.Get(), request, &value) == 0;
-    if (answered) last = value;
-    NoteAnswer(answered);
+    if (Call(request, &value)) last = value;
+    if (address == kStatusRegister) EndTick();
     return last;
 }
 
@@ -139,9 +220,9 @@ void PpdevPort::Out(std::uint16_t address, std::uint8_t value)
     case kDataRegister:
         // A command that did not reach the port is written again by the
         // polling's next tick (TakeWriteFailure).
-        if (system_.Ioctl(fd_.Get(), PPWDATA, &byte) != 0) writeFailed_ = true;
+        if (fd_.IsOpen() && !Call(PPWDATA, &byte)) writeFailed_ = true;
         break;
-    case kControlRegister: system_.Ioctl(fd_.Get(), PPWCONTROL, &byte); break;
+    case kControlRegister: Call(PPWCONTROL, &byte); break;
     default: break;  // the status register cannot be written
     }
 }

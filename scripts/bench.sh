@@ -2,7 +2,8 @@
 # Builds the benchmarks (bench/) and prints one table: the program beside the
 # floor, a bare Qt window with a 10 ms precise timer, measured in the same run
 # on a private Xvfb display, alternating runs, medians and ratios; then the
-# times of the port's failure paths (bench_port_stall).
+# times of the port's failure paths (bench_port_stall) and the reaction of the
+# board on the USB port on an emulated Arduino (bench_firmata).
 #   scripts/bench.sh             five runs of each side (about 2.5 minutes)
 #   BENCH_RUNS=3 scripts/bench.sh
 #   scripts/bench.sh --callgrind  adds instructions per tick under callgrind
@@ -80,6 +81,18 @@ echo "Load average (1, 5, 15 min) before: $load_before; after: $(cut -d' ' -f1-3
 echo
 echo "The port's failure paths (bench_port_stall):"
 "$bin/bench_port_stall"
+
+echo
+echo "The board on the USB port (bench_firmata): pin change on an emulated Arduino (a"
+echo "pseudo-terminal) to the motor command on its pins, through the Arduino back-end and the"
+echo "10 ms polling. A real Uno adds its USB frames and its USB chip's 4 ms flush (README)."
+QT_QPA_PLATFORM=offscreen "$bin/bench_firmata" | awk -F= '
+  { v[$1] = $2 }
+  END {
+    printf "- median %.2f ms, p99 %.2f ms, max %.2f ms, missed %d of %d\n",
+      v["firmata_reaction_median_ms"], v["firmata_reaction_p99_ms"], v["firmata_reaction_max_ms"],
+      v["firmata_reactions_missed"], v["firmata_reactions"] + v["firmata_reactions_missed"]
+  }'
 
 if ((callgrind)); then
   echo

@@ -1,6 +1,9 @@
 #include "app/board/board.h"
 
 #include "app/board/board_messages.h"
+#include "port/firmata_port.h"
+
+#include <utility>
 
 Board::Board(Backend backend, std::unique_ptr<PortIo> io, QString device)
     : backend_(backend), io_(std::move(io)), device_(std::move(device))
@@ -10,6 +13,7 @@ Board::Board(Backend backend, std::unique_ptr<PortIo> io, QString device)
         case PortHealth::Lost: emit Lost(); break;
         case PortHealth::Back: emit Back(); break;
         case PortHealth::GaveUp: emit GaveUp(); break;
+        case PortHealth::Floating: emit Floating(); break;
         }
     });
 }
@@ -31,32 +35,92 @@ BoardInUse::~BoardInUse()
 
 void BoardInUse::TellRefusal()
 {
-    if (!refusal_.isEmpty()) emit Tell(refusal_);
+    if (!refusal_.isEmpty()) Say(refusal_);
 }
 
-// Told once per loss; a board that answers again simply goes on.
+void BoardInUse::Say(const QString& text)
+{
+    if (text.isEmpty()) return;
+    if (showing_) {
+        waiting_ = text;  // an older waiting message is out of date
+        return;
+    }
+    showing_ = true;
+    emit Tell(text);
+}
+
+void BoardInUse::MessageClosed()
+{
+    showing_ = false;
+    Say(std::exchange(waiting_, QString()));
+}
+
+// Told once per loss and once per return.
 void BoardInUse::Install(std::unique_ptr<Board> board)
 {
     board_ = std::move(board);
     SetPortIo(&board_->Io());
     const Board& b = *board_;
-    connect(&b, &Board::Lost, this,
-            [this, &b] { emit Tell(BoardLostMessage(b.Kind(), b.Device())); });
+    connect(&b, &Board::Lost, this, [this, &b] { Say(BoardLostMessage(b)); });
+    connect(&b, &Board::Back, this, [this, &b] { Say(BoardBackMessage(b)); });
+    connect(&b, &Board::Floating, this, [this, &b] { Say(BoardFloatingMessage(b)); });
     connect(&b, &Board::GaveUp, this, [this, &b] {
-        const QString text = BoardGaveUpMessage(b.Kind(), b.Device());
+        const QString text = BoardGaveUpMessage(b);
         ToVirtualBoard();
-        emit Tell(text);
+        Say(text);
     });
+    if (FirmataPort* port = b.As<FirmataPort>()) {
+        connect(port, &FirmataPort::OldFirmata, this, [this, &b](int major, int minor) {
+            Say(FirmataOldMessage(b.Device(), major, minor));
+        });
+    }
 }
 
-// The board that never answered gives way to the virtual board. The port
+// The board that did not answer gives way to the virtual board. The port
 // routines reach the back-end through CurrentPortIo() on every access, in
 // this thread, so switching between two accesses leaves no one holding the
-// old one; the old board is deleted only once its own signal has returned.
+// old one. The board is kept and still asked: it is taken if it answers.
 void BoardInUse::ToVirtualBoard()
 {
     board_->disconnect(this);
-    board_.release()->deleteLater();
+    Await(std::move(board_));
     Install(std::make_unique<Board>(Backend::Virtual, std::make_unique<VirtualBoard>(clock_)));
     emit HintChanged(Hint());
+}
+
+// A board that answers for the first time says Ready; one that answers
+// after its no-answer message says Back as well.
+void BoardInUse::Await(std::unique_ptr<Board> board)
+{
+    late_ = std::move(board);
+    connect(late_.get(), &Board::Back, this, &BoardInUse::TakeLateBoard);
+    if (FirmataPort* port = late_->As<FirmataPort>()) {
+        connect(port, &FirmataPort::Ready, this, &BoardInUse::TakeLateBoard);
+    }
+}
+
+void BoardInUse::SeekBoards(BoardSeeker seeker, std::chrono::milliseconds interval)
+{
+    seeker_ = std::move(seeker);
+    if (!seeker_) return;
+    seekTimer_.setInterval(interval);
+    connect(&seekTimer_, &QTimer::timeout, this, &BoardInUse::Seek, Qt::UniqueConnection);
+    seekTimer_.start();
+}
+
+void BoardInUse::Seek()
+{
+    if (late_ || board_->Kind() != Backend::Virtual) return;
+    if (std::unique_ptr<Board> found = seeker_()) Await(std::move(found));
+}
+
+void BoardInUse::TakeLateBoard()
+{
+    if (!late_) return;  // Ready and Back of the same answer
+    late_->disconnect(this);
+    if (FirmataPort* port = late_->As<FirmataPort>()) port->disconnect(this);
+    const std::unique_ptr<Board> virtualBoard = std::move(board_);
+    Install(std::move(late_));
+    emit HintChanged(Hint());
+    Say(BoardTakenLateMessage(*board_));
 }

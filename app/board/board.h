@@ -7,7 +7,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 enum class Backend { Parallel, Arduino, Virtual };
@@ -30,9 +33,10 @@ public:
     }
 
 signals:
-    void Lost();    // stopped answering
-    void Back();    // answers again
-    void GaveUp();  // never answered: unusable for the rest of the run
+    void Lost();      // stopped answering
+    void Back();      // answers again
+    void GaveUp();    // never answered: unusable for the rest of the run
+    void Floating();  // its inputs read what no board gives: no power or no cable
 
 private:
     Backend backend_;
@@ -49,7 +53,9 @@ struct OpenedBoard {
 
 // Installs the board for the port routines and tells the user, through
 // Tell(), of the refusal of start-up and of the board's health; a board that
-// gives up is replaced by the virtual board.
+// gives up is replaced by the virtual board, and taken back if it answers
+// late. One message at a time: while
+// one is on screen, the latest that follows waits for MessageClosed().
 class BoardInUse final : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +66,16 @@ public:
     // Tells the refusal of start-up, if any. Called once the receivers of
     // Tell() are connected.
     void TellRefusal();
+
+    // The message last told has been closed by the user.
+    void MessageClosed();
+
+    // While the virtual board stands in, `seeker` is asked every `interval`
+    // for a board opened meanwhile (an Arduino plugged in later, one refused
+    // at start-up); it is taken when it answers.
+    using BoardSeeker = std::function<std::unique_ptr<Board>()>;
+    void SeekBoards(BoardSeeker seeker,
+                    std::chrono::milliseconds interval = std::chrono::milliseconds{1000});
 
     QString Hint() const { return board_->Hint(); }
     const Board& InUse() const { return *board_; }
@@ -74,8 +90,17 @@ signals:
 private:
     void Install(std::unique_ptr<Board> board);
     void ToVirtualBoard();
+    void Await(std::unique_ptr<Board> board);
+    void TakeLateBoard();
+    void Seek();
+    void Say(const QString& text);
 
     std::unique_ptr<Board> board_;
+    std::unique_ptr<Board> late_;  // opened, not answering yet: taken when it answers
+    BoardSeeker seeker_;
+    QTimer seekTimer_;
     QString refusal_;
+    bool showing_ = false;  // a message is on screen
+    QString waiting_;       // the latest message told while it was
     VirtualBoard::Clock clock_;
 };

@@ -1,6 +1,12 @@
 #include "app/board/board_choice.h"
 
 #include "app/board/board_messages.h"
+#include "port/firmata_choice.h"
+
+bool IsVirtualSetting(const std::optional<QString>& setting)
+{
+    return setting && setting->compare(QLatin1String(kVirtualSetting), Qt::CaseInsensitive) == 0;
+}
 
 BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& setting,
                         const QString& settingsPath, const Machine& machine)
@@ -13,7 +19,7 @@ BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& s
     }
     if (setting) {
         const QString& value = *setting;
-        if (value.compare(QLatin1String(kVirtualSetting), Qt::CaseInsensitive) == 0) return {};
+        if (IsVirtualSetting(setting)) return {};
         DeviceKind kind =
             value.startsWith(QLatin1Char('/')) ? machine.kind(value) : DeviceKind::Other;
         switch (kind) {
@@ -99,6 +105,31 @@ OpenedBoard BoardOpener::OpenArduino(const QString& path)
     FirmataOpenResult opened = FirmataPort::Open(path, timings_);
     if (!opened.port) return Virtual(FirmataRefusalMessage(opened));
     return {std::make_unique<Board>(Backend::Arduino, std::move(opened.port), path), QString()};
+}
+
+BoardInUse::BoardSeeker BoardOpener::Seeker(const BoardChoice& choice, bool virtualAsked)
+{
+    if (virtualAsked || !choice.problem.isEmpty()) return {};
+    if (choice.backend == Backend::Parallel && choice.asked) return {};
+    const FirmataTimings timings = timings_;
+    const auto open = [timings](const QString& path) -> std::unique_ptr<Board> {
+        FirmataOpenResult opened = FirmataPort::Open(path, timings);
+        if (!opened.port) return nullptr;
+        return std::make_unique<Board>(Backend::Arduino, std::move(opened.port), path);
+    };
+    if (choice.backend == Backend::Arduino) {
+        const QString path = choice.device;
+        return [open, path] { return open(path); };
+    }
+    // Qt's list of serial ports is read only when the USB serial nodes
+    // change: it walks every terminal of the system.
+    return [open, nodes = QStringList()]() mutable -> std::unique_ptr<Board> {
+        QStringList now = UsbSerialNodes();
+        if (now == nodes) return nullptr;
+        nodes = std::move(now);
+        const std::optional<QString> arduino = DetectArduino(AvailableSerialDevices());
+        return arduino ? open(*arduino) : nullptr;
+    };
 }
 
 OpenedBoard BoardOpener::Virtual(QString message)

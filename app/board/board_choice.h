@@ -39,6 +39,7 @@ struct Machine {
 
 // The value of the settings key that asks for the virtual board.
 inline constexpr const char* kVirtualSetting = "virtual";
+bool IsVirtualSetting(const std::optional<QString>& setting);
 
 BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& setting,
                         const QString& settingsPath, const Machine& machine);
@@ -52,6 +53,12 @@ public:
                          VirtualBoard::Clock clock = VirtualBoard::SteadyClock());
     ParallelState TryParallel();  // /dev/parport0
     OpenedBoard Open(const BoardChoice& choice);
+
+    // What to look for while the virtual board stands in: the Arduino named
+    // but refused at start-up, again; where none was named, an Arduino
+    // plugged in later. Nothing where the virtual board was asked for, a
+    // parallel port was named, or the settings name no board.
+    BoardInUse::BoardSeeker Seeker(const BoardChoice& choice, bool virtualAsked);
 
 private:
     PortOpenResult TryPpdev(const QString& device);

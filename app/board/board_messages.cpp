@@ -5,24 +5,44 @@
 #include <QStringList>
 
 #include <cstring>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
 QString FirmataHead(const QString& path)
 {
-    return QStringLiteral("No se puede usar la placa por USB %1: ").arg(path);
+    return QStringLiteral("No se puede usar la placa por USB %1: ").arg(Quoted(path));
 }
+
+// A student cannot fix the computer: the fix is asked of whoever can.
+const QString kAskAdmin = QStringLiteral("Pida al profesor o al administrador");
 
 }  // namespace
 
-QString PermissionDeniedText(const QString& group)
+QString Quoted(const QString& value)
+{
+    if (value.size() <= kQuotedLength) return value;
+    return value.left(kQuotedLength - 1) + QChar(0x2026);  // …
+}
+
+QString CurrentAccount()
+{
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_name) {
+        return QString::fromLocal8Bit(user->pw_name);
+    }
+    return qEnvironmentVariable("USER");
+}
+
+QString PermissionDeniedText(const QString& group, const QString& account)
 {
     return QStringLiteral("permiso denegado.\r"
-                          "Para usar la placa, su usuario debe pertenecer al "
-                          "grupo «%1», dueño del dispositivo:\r"
-                          "    sudo adduser $USER %1\r"
-                          "y después volver a iniciar la sesión.")
-        .arg(group);
+                          "Con el programa instalado desde su paquete, tiene acceso quien usa "
+                          "el ordenador sentado ante él, tras reiniciarlo o volver a conectar "
+                          "la placa.\r"
+                          "%1 que añada la cuenta «%2» al grupo «%3», dueño del "
+                          "dispositivo; el permiso vale desde el siguiente inicio de sesión.")
+        .arg(kAskAdmin, Quoted(account), Quoted(group));
 }
 
 QString VirtualBoardMeanwhileText()
@@ -30,20 +50,58 @@ QString VirtualBoardMeanwhileText()
     return QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
 }
 
-QString BoardLostMessage(Backend backend, const QString& device)
+namespace {
+
+FirmataPort::Trouble TroubleOf(const Board& board)
 {
-    switch (backend) {
-    case Backend::Parallel: return PortLostMessage(device);
-    case Backend::Arduino: return FirmataLostMessage(device);
+    const FirmataPort* port = board.As<FirmataPort>();
+    return port ? port->CurrentTrouble() : FirmataPort::Trouble::None;
+}
+
+}  // namespace
+
+QString BoardLostMessage(const Board& board)
+{
+    switch (board.Kind()) {
+    case Backend::Parallel: return PortLostMessage(board.Device());
+    case Backend::Arduino:
+        if (TroubleOf(board) == FirmataPort::Trouble::Silent) {
+            return FirmataSilentMessage(board.Device());
+        }
+        return FirmataLostMessage(board.Device());
     case Backend::Virtual: break;
     }
     return QString();
 }
 
-QString BoardGaveUpMessage(Backend backend, const QString& device)
+// The Arduino's return needs no words: its loss message says it comes back.
+QString BoardBackMessage(const Board& board)
 {
-    if (backend == Backend::Arduino) return FirmataNoAnswerMessage(device);
+    if (board.Kind() == Backend::Parallel) return PortBackMessage(board.Device());
     return QString();
+}
+
+QString BoardFloatingMessage(const Board& board)
+{
+    if (board.Kind() == Backend::Parallel) return PortFloatingMessage(board.Device());
+    return QString();
+}
+
+QString BoardGaveUpMessage(const Board& board)
+{
+    if (board.Kind() != Backend::Arduino) return QString();
+    if (TroubleOf(board) == FirmataPort::Trouble::Disconnected) {
+        return FirmataDisconnectedMessage(board.Device());
+    }
+    return FirmataNoAnswerMessage(board.Device());
+}
+
+QString BoardTakenLateMessage(const Board& board)
+{
+    if (board.Kind() != Backend::Arduino) return QString();
+    return QStringLiteral("La placa por USB %1 contesta por fin: el programa la usa desde "
+                          "ahora.")
+        .arg(Quoted(board.Device()));
 }
 
 QString SettingProblemMessage(const QString& settingsPath, const QString& value)
@@ -52,7 +110,7 @@ QString SettingProblemMessage(const QString& settingsPath, const QString& value)
                           "puerto paralelo ni un puerto serie.\r"
                           "Corrija su clave «puerto»: un dispositivo, como /dev/parport0 o "
                           "/dev/ttyACM0, o «virtual».")
-               .arg(settingsPath, value) +
+               .arg(Quoted(settingsPath), Quoted(value)) +
            VirtualBoardMeanwhileText();
 }
 
@@ -62,15 +120,16 @@ QString ParallelMissingMessage(const QString& device)
                           "no existe y el sistema no tiene ese puerto.\r"
                           "Compruebe el nombre del dispositivo "
                           "(ls /dev/parport*).")
-               .arg(device) +
+               .arg(Quoted(device)) +
            VirtualBoardMeanwhileText();
 }
 
 QString BoardHint(Backend backend, const QString& device)
 {
     switch (backend) {
-    case Backend::Parallel: return QStringLiteral("Placa: puerto paralelo %1").arg(device);
-    case Backend::Arduino: return QStringLiteral("Placa: Arduino (Firmata) en %1").arg(device);
+    case Backend::Parallel: return QStringLiteral("Placa: puerto paralelo %1").arg(Quoted(device));
+    case Backend::Arduino:
+        return QStringLiteral("Placa: Arduino (Firmata) en %1").arg(Quoted(device));
     case Backend::Virtual: break;
     }
     return QStringLiteral("Placa virtual");
@@ -102,14 +161,21 @@ QString HoldersText(const std::vector<std::string>& holders)
         } else if (n.startsWith(QLatin1String("ppdev"))) {
             ppdev = true;
         } else {
-            others << QStringLiteral("«%1»").arg(n);
+            others << QStringLiteral("«%1»").arg(Quoted(n));
         }
     }
     QString text;
     if (printer) {
+        // Unloading it lasts until the next boot: cups-filters has it loaded
+        // at every start (/etc/modules-load.d/cups-filters.conf).
         text += QStringLiteral("lo ocupa el controlador de la impresora (lp).\r"
-                               "Descárguelo con:\r"
-                               "    sudo modprobe -r lp\r");
+                               "El sistema lo carga en cada arranque (lo pide el paquete "
+                               "cups-filters), así que descargarlo no basta.\r"
+                               "%1 que impida que se cargue, con la línea\r"
+                               "    blacklist lp\r"
+                               "en /etc/modprobe.d/velanto-no-lp.conf, y que lo descargue "
+                               "(modprobe -r lp).\r")
+                    .arg(kAskAdmin);
     }
     if (ppdev) {
         text += QStringLiteral("lo usa otro programa (quizá otra copia de este).\r"
@@ -123,7 +189,7 @@ QString HoldersText(const std::vector<std::string>& holders)
     if (text.isEmpty()) {
         text = QStringLiteral("otro controlador lo ocupa.\r"
                               "Compruebe qué lo usa con:\r"
-                              "    ls /proc/sys/dev/parport/*/devices\r");
+                              "    ls /sys/bus/parport/devices\r");
     }
     text.chop(1);  // the last line break
     return text;
@@ -134,7 +200,8 @@ QString HoldersText(const std::vector<std::string>& holders)
 QString PortRefusalMessage(const PortOpenResult& result)
 {
     const QString device = QString::fromStdString(result.device);
-    const QString head = QStringLiteral("No se puede usar el puerto paralelo %1: ").arg(device);
+    const QString head =
+        QStringLiteral("No se puede usar el puerto paralelo %1: ").arg(Quoted(device));
     const QString tail = VirtualBoardMeanwhileText();
     switch (result.refusal) {
     case PortRefusal::None:
@@ -143,20 +210,29 @@ QString PortRefusalMessage(const PortOpenResult& result)
         return head +
                QStringLiteral("el puerto existe, pero falta el módulo «ppdev» que da acceso "
                               "a él.\r"
-                              "Cárguelo con:\r"
-                              "    sudo modprobe ppdev\r"
-                              "y vuelva a abrir el programa.") +
+                              "%1 que lo cargue (modprobe ppdev); después vuelva a abrir "
+                              "el programa.")
+                   .arg(kAskAdmin) +
+               tail;
+    case PortRefusal::PpdevMissing:
+        return head +
+               QStringLiteral("el dispositivo existe, pero falta el módulo «ppdev» que lo "
+                              "atiende.\r"
+                              "%1 que lo cargue (modprobe ppdev); después vuelva a abrir "
+                              "el programa.")
+                   .arg(kAskAdmin) +
                tail;
     case PortRefusal::PermissionDenied: {
         const QString group =
             result.group.empty() ? QStringLiteral("lp") : QString::fromStdString(result.group);
-        return head + PermissionDeniedText(group) + tail;
+        return head + PermissionDeniedText(group, CurrentAccount()) + tail;
     }
     case PortRefusal::NoPortBehind:
         return head +
                QStringLiteral("no hay ningún puerto detrás del dispositivo.\r"
-                              "Cargue el controlador del puerto paralelo:\r"
-                              "    sudo modprobe parport_pc") +
+                              "%1 que cargue el controlador del puerto paralelo "
+                              "(modprobe parport_pc).")
+                   .arg(kAskAdmin) +
                tail;
     case PortRefusal::HeldByOthers: return head + HoldersText(result.holders) + tail;
     case PortRefusal::OtherError:
@@ -174,11 +250,27 @@ QString PortRefusalMessage(const PortOpenResult& result)
 QString PortLostMessage(const QString& device)
 {
     return QStringLiteral("La controladora del puerto paralelo %1 no responde.\r"
-                          "Compruebe que el cable está bien conectado y que la placa tiene "
-                          "alimentación, y que el puerto sigue en el ordenador.\r"
+                          "Compruebe que el puerto sigue en el ordenador (una tarjeta o un "
+                          "adaptador que se haya soltado) y que el cable está bien conectado.\r"
                           "El programa sigue con lo último que leyó y continúa solo en "
-                          "cuanto la placa vuelva a responder.")
-        .arg(device);
+                          "cuanto el puerto vuelva.")
+        .arg(Quoted(device));
+}
+
+QString PortBackMessage(const QString& device)
+{
+    return QStringLiteral("La controladora del puerto paralelo %1 responde de nuevo.")
+        .arg(Quoted(device));
+}
+
+QString PortFloatingMessage(const QString& device)
+{
+    return QStringLiteral("La controladora del puerto paralelo %1 marca a la vez los dos "
+                          "finales de carrera y los dos pulsadores, algo que ninguna placa "
+                          "hace: ¿está la placa alimentada y conectada?\r"
+                          "Compruebe su alimentación y el cable; el programa sigue leyendo "
+                          "la placa.")
+        .arg(Quoted(device));
 }
 
 QString FirmataRefusalMessage(const FirmataOpenResult& result)
@@ -194,7 +286,8 @@ QString FirmataRefusalMessage(const FirmataOpenResult& result)
     case FirmataRefusal::PermissionDenied: {
         const QString group =
             result.group.empty() ? QStringLiteral("dialout") : QString::fromStdString(result.group);
-        return FirmataHead(result.path) + PermissionDeniedText(group) + VirtualBoardMeanwhileText();
+        return FirmataHead(result.path) + PermissionDeniedText(group, CurrentAccount()) +
+               VirtualBoardMeanwhileText();
     }
     case FirmataRefusal::Busy:
         return FirmataHead(result.path) +
@@ -204,7 +297,7 @@ QString FirmataRefusalMessage(const FirmataOpenResult& result)
                VirtualBoardMeanwhileText();
     case FirmataRefusal::OtherError:
         return FirmataHead(result.path) +
-               QStringLiteral("error al abrirlo: %1.").arg(result.error) +
+               QStringLiteral("error al abrirlo: %1.").arg(Quoted(result.error)) +
                VirtualBoardMeanwhileText();
     }
     return QString();
@@ -216,7 +309,17 @@ QString FirmataNoAnswerMessage(const QString& path)
            QStringLiteral("el Arduino no contesta.\r"
                           "¿Tiene cargado el programa StandardFirmata?\r"
                           "Cárguelo desde el IDE de Arduino: Archivo > Ejemplos > Firmata > "
-                          "StandardFirmata.") +
+                          "StandardFirmata. Si contesta más tarde, el programa lo usará "
+                          "entonces.") +
+           VirtualBoardMeanwhileText();
+}
+
+QString FirmataDisconnectedMessage(const QString& path)
+{
+    return FirmataHead(path) +
+           QStringLiteral("el Arduino se ha desconectado antes de contestar.\r"
+                          "Compruebe el cable USB. Cuando vuelva a estar conectado y "
+                          "conteste, el programa lo usará.") +
            VirtualBoardMeanwhileText();
 }
 
@@ -225,5 +328,27 @@ QString FirmataLostMessage(const QString& path)
     return QStringLiteral("Se ha perdido la comunicación con la placa por USB %1.\r"
                           "El programa sigue con los últimos valores leídos. Cuando el "
                           "Arduino vuelva a estar conectado, la placa funcionará de nuevo.")
-        .arg(path);
+        .arg(Quoted(path));
+}
+
+QString FirmataSilentMessage(const QString& path)
+{
+    return QStringLiteral("La placa por USB %1 ha dejado de contestar.\r"
+                          "Compruebe que el Arduino tiene alimentación y sigue con "
+                          "StandardFirmata (púlsele el botón de reinicio si hace falta).\r"
+                          "El programa sigue con los últimos valores leídos y la usa de nuevo "
+                          "en cuanto vuelva a contestar.")
+        .arg(Quoted(path));
+}
+
+QString FirmataOldMessage(const QString& path, int major, int minor)
+{
+    return QStringLiteral("El Arduino de %1 tiene un StandardFirmata antiguo (versión "
+                          "%2.%3): no da el estado de las entradas hasta que alguna cambia, "
+                          "así que las lámparas pueden empezar apagadas.\r"
+                          "Cargue la versión actual desde el IDE de Arduino: Archivo > "
+                          "Ejemplos > Firmata > StandardFirmata.")
+        .arg(Quoted(path))
+        .arg(major)
+        .arg(minor);
 }

@@ -19,10 +19,23 @@ QString BoardHint(Backend backend, const QString& device = QString());
 // empty otherwise.
 QString DetectedNote(const BoardChoice& choice);
 
-// A board that stopped answering while running; a board that never answered
-// (empty when its back-end cannot give up).
-QString BoardLostMessage(Backend backend, const QString& device);
-QString BoardGaveUpMessage(Backend backend, const QString& device);
+// A value quoted in a message (a device, a settings value), cut to a length
+// a message box can show.
+inline constexpr int kQuotedLength = 80;
+QString Quoted(const QString& value);
+
+// The account of the user running the program, named in a message that asks
+// for it to be let in.
+QString CurrentAccount();
+
+// A board that stopped answering while running, answers again, reads what
+// no board gives, never answered, answered late and is used after all;
+// empty where its back-end does not tell it.
+QString BoardLostMessage(const Board& board);
+QString BoardBackMessage(const Board& board);
+QString BoardFloatingMessage(const Board& board);
+QString BoardGaveUpMessage(const Board& board);
+QString BoardTakenLateMessage(const Board& board);
 
 // A settings file whose key "puerto" names no board.
 QString SettingProblemMessage(const QString& settingsPath, const QString& value);
@@ -32,16 +45,22 @@ QString SettingProblemMessage(const QString& settingsPath, const QString& value)
 QString PortRefusalMessage(const PortOpenResult& result);
 QString ParallelMissingMessage(const QString& device);
 QString PortLostMessage(const QString& device);
+QString PortBackMessage(const QString& device);
+QString PortFloatingMessage(const QString& device);
 
 // The Arduino on the USB port: refused (empty when it was opened), not
 // answering, lost while running.
 QString FirmataRefusalMessage(const FirmataOpenResult& result);
 QString FirmataNoAnswerMessage(const QString& path);
-QString FirmataLostMessage(const QString& path);
+QString FirmataDisconnectedMessage(const QString& path);  // unplugged before it answered
+QString FirmataLostMessage(const QString& path);          // unplugged while in use
+QString FirmataSilentMessage(const QString& path);        // stopped answering while in use
+QString FirmataOldMessage(const QString& path, int major, int minor);
 
-// The middle of a refused-board message when the user is not in the group
-// that owns the device (lp for the parallel port, dialout for the Arduino).
-QString PermissionDeniedText(const QString& group);
+// The middle of a refused-board message when the user's account is not in
+// the group that owns the device (lp for the parallel port, dialout for the
+// Arduino).
+QString PermissionDeniedText(const QString& group, const QString& account);
 
 // The last line of every refused-board message, its line break first.
 QString VirtualBoardMeanwhileText();

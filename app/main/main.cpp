@@ -49,17 +49,23 @@ int main(int argc, char* argv[])
     BoardOpener opener(RealPpdevSystem());
     const Machine machine{ProbeDevice, [&opener] { return opener.TryParallel(); },
                           [] { return DetectArduino(AvailableSerialDevices()); }};
-    const BoardChoice choice =
-        ChooseBoard(line, ReadPortSetting(settingsPath), settingsPath, machine);
+    const std::optional<QString> setting = ReadPortSetting(settingsPath);
+    const BoardChoice choice = ChooseBoard(line, setting, settingsPath, machine);
     std::fputs(DetectedNote(choice).toLocal8Bit().constData(), stderr);
     BoardInUse board(opener.Open(choice));
+    // A board that comes later (plugged in, or let in after a refusal) is taken.
+    board.SeekBoards(opener.Seeker(choice, line.virtualBoard || IsVirtualSetting(setting)));
 
     TForm1 form;
     form.SetBoardHint(board.Hint());
     QObject::connect(&board, &BoardInUse::HintChanged, &form, &TForm1::SetBoardHint);
     // Queued: every message waits for the window and never opens inside a tick.
     QObject::connect(
-        &board, &BoardInUse::Tell, &form, [](const QString& text) { ShowMessage(text); },
+        &board, &BoardInUse::Tell, &form,
+        [&board](const QString& text) {
+            ShowMessage(text);
+            board.MessageClosed();
+        },
         Qt::QueuedConnection);
     CentreOnScreen(form);
     form.show();

@@ -28,15 +28,19 @@ protected:
 
     std::unique_ptr<BoardInUse> Start(EmulatedArduino::Sketch sketch)
     {
-        arduino = std::make_unique<EmulatedArduino>(
-            EmulatedArduino::Options{sketch, milliseconds{50}, milliseconds{400}, {}});
+        options.sketch = sketch;
+        arduino = std::make_unique<EmulatedArduino>(options);
         arduino->Plug();
         RefusingNothing system;
         BoardOpener opener(system, "/", timings);
         auto board = std::make_unique<BoardInUse>(
             opener.Open({Backend::Arduino, arduino->Path(), false, false, QString()}));
+        // The user closes each message at once.
         QObject::connect(board.get(), &BoardInUse::Tell,
-                         [this](const QString& text) { told << text; });
+                         [this, b = board.get()](const QString& text) {
+                             told << text;
+                             b->MessageClosed();
+                         });
         return board;
     }
 
@@ -48,7 +52,11 @@ protected:
         std::string OwningGroup(const char*) override { return {}; }
     };
 
-    FirmataTimings timings{milliseconds{300}, milliseconds{20}, milliseconds{20}};
+    FirmataTimings timings{.answerTimeout = milliseconds{300},
+                           .queryInterval = milliseconds{20},
+                           .reopenInterval = milliseconds{20}};
+    EmulatedArduino::Options options{.resetDelay = milliseconds{50},
+                                     .travelTime = milliseconds{400}};
     std::unique_ptr<EmulatedArduino> arduino;
     QStringList told;
 };
@@ -105,6 +113,97 @@ TEST_F(BoardInUseTest, ALostArduinoIsToldOncePerLossAndWorksAgainWhenBack)
         ASSERT_TRUE(QTest::qWaitFor([&] { return arduino->DataLines() == 0x0F; }, kWaitMs));
     }
     EXPECT_EQ(board->Hint(), "Placa: Arduino (Firmata) en " + arduino->Path());
+}
+
+// A board that answers after the no-answer message is taken back from the
+// virtual board, and the window's hint follows it.
+TEST_F(BoardInUseTest, AnArduinoThatAnswersLateIsTakenFromTheVirtualBoard)
+{
+    options.resetDelay = milliseconds{900};
+    auto board = Start(EmulatedArduino::Sketch::StandardFirmata);
+    QStringList hints;
+    QObject::connect(board.get(), &BoardInUse::HintChanged,
+                     [&](const QString& hint) { hints << hint; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 1; }, kWaitMs));
+    EXPECT_TRUE(told[0].contains("el Arduino no contesta"));
+    EXPECT_NE(dynamic_cast<VirtualBoard*>(&CurrentPortIo()), nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, kWaitMs));
+    EXPECT_EQ(told[1], "La placa por USB " + arduino->Path() +
+                           " contesta por fin: el programa la usa desde ahora.");
+    auto* port = dynamic_cast<FirmataPort*>(&CurrentPortIo());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(&CurrentPortIo(), &board->Io());
+    EXPECT_EQ(hints,
+              (QStringList{"Placa virtual", "Placa: Arduino (Firmata) en " + arduino->Path()}));
+    PortMotorP1();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arduino->DataLines() == 0x0A; }, kWaitMs));
+}
+
+// An Arduino named but missing at start-up is taken once it is plugged in
+// and answers; where the virtual board was asked for, nothing is looked for.
+TEST_F(BoardInUseTest, AnArduinoPluggedInAfterItsRefusalIsTaken)
+{
+    arduino = std::make_unique<EmulatedArduino>(options);  // not plugged in yet
+    RefusingNothing system;
+    BoardOpener opener(system, "/", timings);
+    const BoardChoice choice{Backend::Arduino, arduino->Path(), true, false, QString()};
+    EXPECT_FALSE(opener.Seeker(choice, true));
+    BoardInUse board(opener.Open(choice));
+    QObject::connect(&board, &BoardInUse::Tell, [&](const QString& text) {
+        told << text;
+        board.MessageClosed();
+    });
+    board.TellRefusal();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("el dispositivo no existe"));
+    board.SeekBoards(opener.Seeker(choice, false), milliseconds{20});
+    QTest::qWait(100);
+    EXPECT_NE(dynamic_cast<VirtualBoard*>(&CurrentPortIo()), nullptr);
+
+    arduino->Plug();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, kWaitMs));
+    EXPECT_TRUE(told[1].contains("contesta por fin"));
+    EXPECT_NE(dynamic_cast<FirmataPort*>(&CurrentPortIo()), nullptr);
+    EXPECT_EQ(board.Hint(), "Placa: Arduino (Firmata) en " + arduino->Path());
+    PortMotorP2();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arduino->DataLines() == 0x05; }, kWaitMs));
+}
+
+// A fake back-end whose health the test tells.
+class HealthPort final : public PortIo {
+public:
+    std::uint8_t In(std::uint16_t) override { return 0; }
+    void Out(std::uint16_t, std::uint8_t) override {}
+    void Tell(PortHealth health) { TellHealth(health); }
+};
+
+// However often the port flaps, one message is on screen; the latest waits
+// for it to close, and older ones waiting are dropped as out of date.
+TEST(BoardInUseMessages, OneMessageAtATime)
+{
+    auto io = std::make_unique<HealthPort>();
+    HealthPort& port = *io;
+    BoardInUse board(
+        {std::make_unique<Board>(Backend::Parallel, std::move(io), "/dev/parport0"), QString()});
+    QStringList told;
+    QObject::connect(&board, &BoardInUse::Tell, [&](const QString& text) { told << text; });
+    for (int flap = 0; flap < 100; ++flap) {
+        port.Tell(PortHealth::Lost);
+        port.Tell(PortHealth::Back);
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(
+        told[0].startsWith("La controladora del puerto paralelo /dev/parport0 no responde."));
+    board.MessageClosed();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1], "La controladora del puerto paralelo /dev/parport0 responde de nuevo.");
+    board.MessageClosed();
+    EXPECT_EQ(told.size(), 2);
+
+    port.Tell(PortHealth::Floating);
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_TRUE(told[2].contains("¿está la placa alimentada y conectada?"));
 }
 
 TEST_F(BoardInUseTest, TheRefusalOfStartUpIsToldOnce)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,15 @@ TEST_F(EmulatedPortWindowTest, PollingRunsTheBoardToItsEndSwitch)
 
 TEST_F(EmulatedPortWindowTest, AClaimRefusedByThePrinterDriverIsToldAndTheProgramRuns)
 {
-    port_.RegisterHolder("lp0");
-    port_.FailClaims(ENXIO);
+    port_.RegisterHolder("lp");  // the printer driver, as the kernel names it
     Start();
     ASSERT_TRUE(WaitUntil([&] { return Windows() == 2; })) << "no message box";
     EXPECT_TRUE(program_->IsRunning());
     EXPECT_FALSE(port_.Claimed());
 }
 
+// The kernel's removed port reads 0 and succeeds; the program sees the loss
+// at its once-a-second look and tells it in one box, however long it lasts.
 TEST_F(EmulatedPortWindowTest, APortThatVanishesIsToldOnce)
 {
     Start();
@@ -123,11 +125,10 @@ TEST_F(EmulatedPortWindowTest, APortThatVanishesIsToldOnce)
     ASSERT_TRUE(display_->Click(window_, kTabControladora));
     ASSERT_TRUE(display_->Click(window_, kControladora.center()));
     ASSERT_TRUE(WaitUntil([&] { return port_.Requests().size() > 50; })) << "no polling";
-    port_.Vanish(true);
+    port_.Unplug();
     ASSERT_TRUE(WaitUntil([&] { return Windows() == 2; })) << "the loss was not told";
-    const std::size_t before = port_.Requests().size();
-    ASSERT_TRUE(WaitUntil([&] { return port_.Requests().size() > before + 100; }))
-        << "the polling stopped while the message was open";
+    EXPECT_TRUE(WaitUntil([&] { return !port_.Claimed(); })) << "the port was not closed";
+    QThread::msleep(3000);  // three more looks at the port, while it stays away
     EXPECT_EQ(Windows(), 2) << "more than one message";
     EXPECT_TRUE(program_->IsRunning());
 }

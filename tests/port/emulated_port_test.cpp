@@ -4,6 +4,9 @@
 #include "port/port.h"
 #include "port/ppdev_port.h"
 #include "support/emulated_parport.h"
+#include "support/recording_port.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,13 @@ protected:
             << "run under " << EmulatedParport::PreloadLibrary() << " (ctest sets LD_PRELOAD)";
         ASSERT_TRUE(emulated_.IsUp()) << emulated_.Error();
     }
+    std::vector<std::uint8_t> DataWrites() const
+    {
+        std::vector<std::uint8_t> out;
+        for (const RegisterWrite& w : emulated_.Writes())
+            if (!w.control) out.push_back(w.value);
+        return out;
+    }
     std::unique_ptr<PpdevPort> OpenPort()
     {
         PortOpenResult opened = PpdevPort::Open(RealPpdevSystem());
@@ -53,7 +63,7 @@ TEST_F(EmulatedPortTest, EachCommandLandsOnTheDataRegisterAndLeavesControlAlone)
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(emulated_.Requests(), (std::vector<unsigned long>{PPEXCL, PPCLAIM}));
-    SetPortIo(port.get());
+    auto installed = std::make_unique<ScopedPort>(*port);
 
     struct Case {
         void (*command)();
@@ -72,7 +82,7 @@ TEST_F(EmulatedPortTest, EachCommandLandsOnTheDataRegisterAndLeavesControlAlone)
     }
     // At S2, released pushbuttons, Ack pulled high, bits 0..2 high, Busy high.
     EXPECT_EQ(PortReadStatus(), 0x4F);
-    SetPortIo(nullptr);
+    installed.reset();
 
     const std::size_t writes = emulated_.Writes().size();
     port.reset();
@@ -86,7 +96,7 @@ TEST_F(EmulatedPortTest, APushbuttonRunsTheDeviceToItsEndSwitch)
 {
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
-    SetPortIo(port.get());
+    ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
     const auto tick = [&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -127,7 +137,6 @@ TEST_F(EmulatedPortTest, APushbuttonRunsTheDeviceToItsEndSwitch)
             EXPECT_EQ(w.value, 0x0C);
         }
     }
-    SetPortIo(nullptr);
 }
 
 TEST_F(EmulatedPortTest, TheEmulatedKernelRefusesRegisterAccessBeforeAClaim)
@@ -141,21 +150,27 @@ TEST_F(EmulatedPortTest, TheEmulatedKernelRefusesRegisterAccessBeforeAClaim)
         EXPECT_EQ(::ioctl(fd, request, &byte), -1);
         EXPECT_EQ(errno, EINVAL) << request;
     }
+    unsigned int modes = 0;
+    EXPECT_EQ(::ioctl(fd, PPGETMODES, &modes), 0);  // asks for the port, no claim needed
+    EXPECT_NE(modes & PARPORT_MODE_PCSPP, 0u);
     EXPECT_EQ(::ioctl(fd, PPCLAIM), 0);
     EXPECT_EQ(::ioctl(fd, PPCLAIM), -1);  // claimed already
     EXPECT_EQ(::ioctl(fd, PPRSTATUS, &byte), 0);
-    EXPECT_EQ(::ioctl(fd, PPGETMODE, &byte), -1);  // not one ppdev answers here
+    EXPECT_EQ(::ioctl(fd, _IOR(PP_IOCTL, 0xF0, int), &byte), -1);  // not one ppdev knows
     EXPECT_EQ(errno, EINVAL);
     ::close(fd);
 }
 
+// The devices registered on the port decide the claim, as the kernel's
+// parport layer does: our exclusive claim is refused with ENXIO beside any
+// other device, and the refusal names them as the kernel does.
 struct RefusalCase {
     const char* name;
-    unsigned long failing;
-    int error;
-    const char* holder;  // registered on the port, or nullptr
-    PortRefusal expected;
-    std::vector<std::string> holders;
+    std::vector<std::pair<std::string, bool>> registered = {};  // name, exclusive
+    unsigned long failing = 0;                                  // an injected fault
+    int error = ENXIO;
+    PortRefusal expected = PortRefusal::HeldByOthers;
+    std::vector<std::string> holders = {};
 };
 
 class EmulatedRefusalTest : public EmulatedPortTest,
@@ -164,10 +179,10 @@ class EmulatedRefusalTest : public EmulatedPortTest,
 TEST_P(EmulatedRefusalTest, TheKernelsRefusalIsToldWithWhatHoldsThePort)
 {
     const RefusalCase& c = GetParam();
-    if (c.holder) emulated_.RegisterHolder(c.holder);
+    for (const auto& [name, exclusive] : c.registered) emulated_.RegisterHolder(name, exclusive);
     if (c.failing == PPCLAIM) {
         emulated_.FailClaims(c.error);
-    } else {
+    } else if (c.failing) {
         emulated_.FailNext(c.failing, c.error);
     }
     PortOpenResult opened = PpdevPort::Open(RealPpdevSystem());
@@ -175,19 +190,45 @@ TEST_P(EmulatedRefusalTest, TheKernelsRefusalIsToldWithWhatHoldsThePort)
     EXPECT_EQ(opened.refusal, c.expected);
     EXPECT_EQ(opened.error, c.error);
     EXPECT_EQ(opened.holders, c.holders);
+    EXPECT_FALSE(emulated_.Claimed());
     for (const RegisterWrite& w : emulated_.Writes()) ADD_FAILURE() << "wrote " << int(w.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kernel, EmulatedRefusalTest,
-    ::testing::Values(
-        RefusalCase{"PrinterDriver", PPCLAIM, ENXIO, "lp0", PortRefusal::HeldByOthers, {"lp0"}},
-        RefusalCase{
-            "AnotherPpdevUser", PPCLAIM, EBUSY, "ppdev0", PortRefusal::HeldByOthers, {"ppdev0"}},
-        RefusalCase{"NothingListed", PPCLAIM, ENXIO, nullptr, PortRefusal::HeldByOthers, {}},
-        RefusalCase{"ClaimError", PPCLAIM, EIO, nullptr, PortRefusal::OtherError, {}},
-        RefusalCase{"ExclusiveError", PPEXCL, EIO, nullptr, PortRefusal::OtherError, {}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kernel, EmulatedRefusalTest,
+                         ::testing::Values(RefusalCase{.name = "PrinterDriver",
+                                                       .registered = {{"lp", false}},
+                                                       .holders = {"lp"}},
+                                           RefusalCase{.name = "AnotherProgramAlone",
+                                                       .registered = {{"ppdev0", true}},
+                                                       .holders = {"ppdev0"}},
+                                           RefusalCase{.name = "PrinterAndAnother",
+                                                       .registered = {{"lp", false}, {"pg", false}},
+                                                       .holders = {"lp", "pg"}},
+                                           RefusalCase{.name = "ClaimError",
+                                                       .failing = PPCLAIM,
+                                                       .error = EIO,
+                                                       .expected = PortRefusal::OtherError},
+                                           RefusalCase{.name = "ExclusiveError",
+                                                       .failing = PPEXCL,
+                                                       .error = EIO,
+                                                       .expected = PortRefusal::OtherError}),
+                         [](const auto& info) { return info.param.name; });
+
+// A second copy of the program: its claim meets ours, registered alone.
+TEST_F(EmulatedPortTest, ASecondUserOfThePortIsRefusedAndNamed)
+{
+    std::unique_ptr<PpdevPort> first = OpenPort();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(emulated_.Holders(), std::vector<std::string>{"ppdev0.0"});
+    PortOpenResult second = PpdevPort::Open(RealPpdevSystem());
+    EXPECT_EQ(second.port, nullptr);
+    EXPECT_EQ(second.refusal, PortRefusal::HeldByOthers);
+    EXPECT_EQ(second.error, ENXIO);
+    EXPECT_EQ(second.holders, std::vector<std::string>{"ppdev0"});
+    first.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return emulated_.Holders().empty(); }, 5000));
+    EXPECT_NE(OpenPort(), nullptr);  // free again once the first one closed
+}
 
 TEST_F(EmulatedPortTest, AnInterruptedClaimIsTriedAgain)
 {
@@ -210,14 +251,14 @@ TEST(EmulatedPortWithoutPpdev, ARegisteredPortWithoutItsDeviceFileAsksForPpdev)
 }
 
 // Mid-run faults: a failed write is written again by the next tick; a port
-// that vanishes is told once, read as it was last, and resumes.
-TEST_F(EmulatedPortTest, MidRunFaultsAreRetriedToldOnceAndRecovered)
+// whose calls fail for a few ticks is told lost once and back once.
+TEST_F(EmulatedPortTest, MidRunFaultsAreRetriedAndToldOnce)
 {
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
-    std::vector<bool> told;
-    port->SetHealthObserver([&](PortHealth health) { told.push_back(health == PortHealth::Back); });
-    SetPortIo(port.get());
+    std::vector<PortHealth> told;
+    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
     const auto tick = [&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -225,41 +266,87 @@ TEST_F(EmulatedPortTest, MidRunFaultsAreRetriedToldOnceAndRecovered)
             PollPort(state);
         }
     };
-    const auto dataWrites = [&] {
-        std::vector<std::uint8_t> out;
-        for (const RegisterWrite& w : emulated_.Writes())
-            if (!w.control) out.push_back(w.value);
-        return out;
-    };
 
     tick(2);
-    ASSERT_EQ(dataWrites(), std::vector<std::uint8_t>{0x0F});
+    ASSERT_EQ(DataWrites(), std::vector<std::uint8_t>{0x0F});
     emulated_.FailNext(PPWDATA, EIO);
     emulated_.WithBoard([](BoardModel& b) { b.PressP1(true); });
     tick(1);  // the P1 command is lost on the way
-    EXPECT_EQ(dataWrites(), std::vector<std::uint8_t>{0x0F});
+    EXPECT_EQ(DataWrites(), std::vector<std::uint8_t>{0x0F});
     tick(1);  // written again by the next tick, with the same status
-    EXPECT_EQ(dataWrites(), (std::vector<std::uint8_t>{0x0F, 0x0A}));
+    EXPECT_EQ(DataWrites(), (std::vector<std::uint8_t>{0x0F, 0x0A}));
     EXPECT_EQ(emulated_.WithBoard([](BoardModel& b) { return b.MotorDirection(); }), -1);
     tick(20);
     EXPECT_TRUE(told.empty());  // a failed write is no lost board
 
     const std::uint8_t lastStatus = state.LastStatus;
-    const std::vector<std::uint8_t> written = dataWrites();
-    emulated_.Vanish(true);
-    tick(100);
-    EXPECT_EQ(told, std::vector<bool>{false});
+    for (int flap = 0; flap < 30; ++flap) {  // only the status read fails, now and then
+        emulated_.FailNext(PPRSTATUS, EIO, flap < 5 ? 1 : flap % 2);
+        tick(1);
+    }
+    EXPECT_EQ(told, std::vector<PortHealth>{PortHealth::Lost});
     EXPECT_EQ(state.LastStatus, lastStatus);  // it runs on what it last read
-    EXPECT_EQ(dataWrites(), written);
+    tick(3);
+    EXPECT_EQ(told, (std::vector<PortHealth>{PortHealth::Lost, PortHealth::Back}));
+}
 
-    emulated_.Vanish(false);
-    emulated_.WithBoard([](BoardModel& b) { b.PressP1(false); });
+// The kernel's removed port: reads give 0 and succeed, writes vanish, only
+// PPGETMODES fails, and /dev/parport0 goes. The check closes it and tells
+// it once; when the port is back it is opened, claimed and used again.
+TEST_F(EmulatedPortTest, ARemovedPortIsToldOnceAndTakenBackWhenItReturns)
+{
+    std::unique_ptr<PpdevPort> port = OpenPort();
+    ASSERT_NE(port, nullptr);
+    std::vector<PortHealth> told;
+    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    ScopedPort installed(*port);
+    TControllerState state{0, 0, 0, 0, 0};
+    const auto tick = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock_.now += 10;
+            PollPort(state);
+        }
+    };
+    emulated_.WithBoard([](BoardModel& b) { b.PressP1(true); });
     tick(3);
-    EXPECT_EQ(told, (std::vector<bool>{false, true}));
-    emulated_.Vanish(true);
-    tick(3);
-    EXPECT_EQ(told, (std::vector<bool>{false, true, false}));  // a later loss is told again
-    SetPortIo(nullptr);
+    ASSERT_EQ(state.P1Latched, 1);
+    port->Check();
+    EXPECT_TRUE(told.empty());
+
+    emulated_.Unplug();
+    tick(3);  // the dead port answers every read with 0 and succeeds
+    EXPECT_TRUE(told.empty()) << "the reads alone cannot see the loss";
+    port->Check();
+    EXPECT_FALSE(port->IsOpen());
+    const std::size_t writes = DataWrites().size();
+    for (int second = 0; second < 3; ++second) {
+        tick(10);
+        port->Check();  // the device file is gone: no port to open
+    }
+    EXPECT_EQ(told, std::vector<PortHealth>{PortHealth::Lost});
+    EXPECT_EQ(DataWrites().size(), writes);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return emulated_.Holders().empty(); }, 5000));
+
+    emulated_.Replug();
+    port->Check();
+    EXPECT_TRUE(port->IsOpen());
+    EXPECT_TRUE(emulated_.Claimed());
+    EXPECT_EQ(told, (std::vector<PortHealth>{PortHealth::Lost, PortHealth::Back}));
+    tick(1);  // the latched command reaches the new port at the next tick
+    EXPECT_EQ(emulated_.WithBoard([](BoardModel& b) { return b.ReadData(); }), 0x0A);
+}
+
+TEST_F(EmulatedPortTest, ABoardWithoutPowerIsToldOnce)
+{
+    std::unique_ptr<PpdevPort> port = OpenPort();
+    ASSERT_NE(port, nullptr);
+    std::vector<PortHealth> told;
+    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    emulated_.WithBoard([](BoardModel& b) { b.SetPowered(false); });
+    port->Check();
+    EXPECT_TRUE(told.empty()) << "a single look is no second of floating inputs";
+    for (int second = 0; second < 5; ++second) port->Check();
+    EXPECT_EQ(told, std::vector<PortHealth>{PortHealth::Floating});
 }
 
 }  // namespace

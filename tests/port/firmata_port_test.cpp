@@ -37,7 +37,11 @@ protected:
     EmulatedArduino::Options options{EmulatedArduino::Sketch::StandardFirmata, milliseconds{60},
                                      milliseconds{400}, [this] { return now; }};
     std::unique_ptr<EmulatedArduino> arduino;
-    FirmataTimings timings{milliseconds{3000}, milliseconds{20}, milliseconds{20}};
+    FirmataTimings timings{.answerTimeout = milliseconds{3000},
+                           .queryInterval = milliseconds{20},
+                           .reopenInterval = milliseconds{20},
+                           .watchInterval = milliseconds{100},
+                           .silenceTimeout = milliseconds{2000}};
     std::unique_ptr<FirmataPort> port;
 
     void Connect()
@@ -60,6 +64,7 @@ struct StartCase {
     const char* name;
     milliseconds resetDelay;
     bool bootedBeforeOpen;  // a clone without the reset on open: its greeting is waiting
+    bool greets = true;     // false: a Leonardo, silent until asked
 };
 
 class FirmataStartTest : public FirmataPortTest, public ::testing::WithParamInterface<StartCase> {};
@@ -67,6 +72,7 @@ class FirmataStartTest : public FirmataPortTest, public ::testing::WithParamInte
 TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte)
 {
     options.resetDelay = GetParam().resetDelay;
+    options.greets = GetParam().greets;
     arduino = std::make_unique<EmulatedArduino>(options);
     arduino->Plug();
     if (GetParam().bootedBeforeOpen) {
@@ -107,13 +113,23 @@ TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte
 
     // The board's report arrives: device at the S2 end, Busy high.
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x08; }));
-    EXPECT_TRUE(WaitFor([&] { return port->FirmwareName() == "StandardFirmata.ino"; }));
+    if (GetParam().greets) {
+        EXPECT_TRUE(WaitFor([&] { return port->FirmwareName() == "StandardFirmata.ino"; }));
+    }
     EXPECT_EQ(ready.count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FirmataStartTest,
-                         ::testing::Values(StartCase{"ResetsOnOpen", milliseconds{150}, false},
-                                           StartCase{"AlreadyRunning", milliseconds{10}, true}),
+                         ::testing::Values(StartCase{.name = "ResetsOnOpen",
+                                                     .resetDelay = milliseconds{150},
+                                                     .bootedBeforeOpen = false},
+                                           StartCase{.name = "AlreadyRunning",
+                                                     .resetDelay = milliseconds{10},
+                                                     .bootedBeforeOpen = true},
+                                           StartCase{.name = "SilentUntilAsked",
+                                                     .resetDelay = milliseconds{10},
+                                                     .bootedBeforeOpen = true,
+                                                     .greets = false}),
                          [](const auto& info) { return info.param.name; });
 
 // The board's switches and buttons as the status byte shows them: S3, S4, S5
@@ -273,8 +289,17 @@ TEST_F(FirmataPortTest, NoiseAndFloodsOnTheLineLeaveTheBoardWorking)
 }
 
 // Pulled out before it ever answered: no loss to report, only no answer,
-// even when it comes back but stays silent.
-TEST_F(FirmataPortTest, UnpluggedBeforeTheAnswerEndsInNoAnswer)
+// told as a disconnected board when the line stays closed.
+struct EarlyUnplugCase {
+    const char* name;
+    bool pluggedBack;
+    FirmataPort::Trouble trouble;
+};
+
+class FirmataEarlyUnplugTest : public FirmataPortTest,
+                               public ::testing::WithParamInterface<EarlyUnplugCase> {};
+
+TEST_P(FirmataEarlyUnplugTest, EndsInNoAnswerWithItsCause)
 {
     options.resetDelay = milliseconds{100000};  // still in its boot loader
     timings.answerTimeout = milliseconds{300};
@@ -282,11 +307,22 @@ TEST_F(FirmataPortTest, UnpluggedBeforeTheAnswerEndsInNoAnswer)
     QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
     QSignalSpy lost(port.get(), &FirmataPort::Lost);
     arduino->Unplug();
-    arduino->Plug();
+    if (GetParam().pluggedBack) arduino->Plug();
     ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    EXPECT_EQ(port->CurrentTrouble(), GetParam().trouble);
     EXPECT_EQ(lost.count(), 0);
     EXPECT_EQ(Status(), 0x00);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, FirmataEarlyUnplugTest,
+                         ::testing::Values(EarlyUnplugCase{.name = "PluggedBackButSilent",
+                                                           .pluggedBack = true,
+                                                           .trouble = FirmataPort::Trouble::Silent},
+                                           EarlyUnplugCase{
+                                               .name = "LineClosed",
+                                               .pluggedBack = false,
+                                               .trouble = FirmataPort::Trouble::Disconnected}),
+                         [](const auto& info) { return info.param.name; });
 
 struct SilentCase {
     const char* name;
@@ -296,7 +332,7 @@ struct SilentCase {
 class FirmataNoAnswerTest : public FirmataPortTest,
                             public ::testing::WithParamInterface<SilentCase> {};
 
-TEST_P(FirmataNoAnswerTest, EndsInNoAnswerOnceAndClosesTheDevice)
+TEST_P(FirmataNoAnswerTest, EndsInNoAnswerOnceAndKeepsAsking)
 {
     options.sketch = GetParam().sketch;
     timings.answerTimeout = milliseconds{250};
@@ -305,20 +341,130 @@ TEST_P(FirmataNoAnswerTest, EndsInNoAnswerOnceAndClosesTheDevice)
     QSignalSpy ready(port.get(), &FirmataPort::Ready);
     ASSERT_TRUE(noAnswer.wait(kWaitMs));
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::NoAnswer);
+    EXPECT_EQ(port->CurrentTrouble(), FirmataPort::Trouble::Silent);
     port->Out(kDataRegister, 0x0A);
     EXPECT_EQ(Status(), 0x00);
-    // The device is free again: another open succeeds.
-    FirmataOpenResult again = FirmataPort::Open(arduino->Path(), timings);
-    EXPECT_EQ(again.refusal, FirmataRefusal::None);
+    // The device stays ours, still asked.
+    const FirmataOpenResult again = FirmataPort::Open(arduino->Path(), timings);
+    EXPECT_EQ(again.refusal, FirmataRefusal::Busy);
+    QTest::qWait(300);
     EXPECT_EQ(noAnswer.count(), 1);
     EXPECT_EQ(ready.count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, FirmataNoAnswerTest,
-                         ::testing::Values(SilentCase{"Silent", EmulatedArduino::Sketch::Silent},
-                                           SilentCase{"TextNotFirmata",
-                                                      EmulatedArduino::Sketch::Chatter}),
+                         ::testing::Values(SilentCase{.name = "Silent",
+                                                      .sketch = EmulatedArduino::Sketch::Silent},
+                                           SilentCase{.name = "TextNotFirmata",
+                                                      .sketch = EmulatedArduino::Sketch::Chatter}),
                          [](const auto& info) { return info.param.name; });
+
+// An Arduino slower than the answer timeout (a clone's long boot): told once,
+// still asked, and taken, configured, when it answers.
+TEST_F(FirmataPortTest, ALateBoardIsTakenWhenItAnswers)
+{
+    options.resetDelay = milliseconds{700};
+    timings.answerTimeout = milliseconds{200};
+    Connect();
+    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
+    QSignalSpy recovered(port.get(), &FirmataPort::Recovered);
+    std::vector<PortHealth> told;
+    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    port->Out(kDataRegister, 0x05);
+    ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    ASSERT_TRUE(recovered.wait(kWaitMs));
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
+    EXPECT_EQ(told, (std::vector<PortHealth>{PortHealth::GaveUp, PortHealth::Back}));
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x08 && arduino->DataLines() == 0x05; }));
+}
+
+// A sketch that hangs while plugged in (a crash, a brown-out): told once as
+// silent after the silence timeout, then recovered as an unplugged board is,
+// when it talks again.
+TEST_F(FirmataPortTest, AHungBoardIsToldOnceAndTakenBackWhenItRestarts)
+{
+    timings.silenceTimeout = milliseconds{400};
+    ConnectAndWaitReady();
+    QSignalSpy lost(port.get(), &FirmataPort::Lost);
+    QSignalSpy recovered(port.get(), &FirmataPort::Recovered);
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x08; }));
+    QTest::qWait(600);  // answers to the watch's queries keep it alive
+    EXPECT_EQ(lost.count(), 0);
+
+    arduino->Hang();
+    ASSERT_TRUE(lost.wait(kWaitMs));
+    EXPECT_EQ(port->CurrentTrouble(), FirmataPort::Trouble::Silent);
+    EXPECT_EQ(Status(), 0x08);  // the last values
+    QTest::qWait(900);
+    EXPECT_EQ(lost.count(), 1);
+
+    arduino->SetPushbuttons(true, false);
+    arduino->Reset();
+    ASSERT_TRUE(recovered.wait(kWaitMs));
+    EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x28; }));
+    EXPECT_EQ(lost.count(), 1);
+}
+
+// A report lost or corrupted on the line: StandardFirmata reports a port
+// only on a change, so without asking again the status would stay wrong.
+// The reports are asked again each watch, and at once when bytes are dropped.
+struct CorruptCase {
+    const char* name;
+    QByteArray bytes;
+    milliseconds watch;
+};
+
+class FirmataCorruptTest : public FirmataPortTest,
+                           public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(FirmataCorruptTest, AFalseReportHealsWithoutAPinChange)
+{
+    timings.watchInterval = GetParam().watch;
+    timings.silenceTimeout = milliseconds{60000};
+    ConnectAndWaitReady();
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x08; }));  // the device at S2
+    const int asked = arduino->CountReceived(0xD1);
+    bool sawFalse = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { sawFalse = sawFalse || Status() == 0x28; });
+    watch.start(1);
+    arduino->SendRaw(GetParam().bytes);  // "P1 pressed", which it is not
+    ASSERT_TRUE(WaitFor([&] { return sawFalse; })) << "the false report never arrived";
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x08; })) << int(Status());
+    EXPECT_GT(arduino->CountReceived(0xD1), asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, FirmataCorruptTest,
+                         ::testing::Values(
+                             // A whole report, wrong: only the periodic asking heals it.
+                             CorruptCase{.name = "FalseReport",
+                                         .bytes = Bytes({0x91, 0x0D, 0x00}),
+                                         .watch = milliseconds{150}},
+                             // Cut messages before it: the dropped bytes make it ask at once,
+                             // long before the next watch.
+                             CorruptCase{.name = "NoiseBeforeIt",
+                                         .bytes = Bytes({0x91, 0x7F, 0xF9, 0x02, 0x91, 0x0D, 0x00}),
+                                         .watch = milliseconds{60000}}),
+                         [](const auto& info) { return info.param.name; });
+
+// StandardFirmata before 2.4 sends no report when reporting is turned on.
+TEST_F(FirmataPortTest, AnOldFirmataIsNotedOnce)
+{
+    options.firmataMinor = 3;
+    Connect();
+    QSignalSpy old(port.get(), &FirmataPort::OldFirmata);
+    ASSERT_TRUE(WaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; }));
+    ASSERT_EQ(old.count(), 1);
+    EXPECT_EQ(old[0][0].toInt(), 2);
+    EXPECT_EQ(old[0][1].toInt(), 3);
+    arduino->Reset();  // configured again after a restart: not noted again
+    ASSERT_TRUE(WaitFor([&] { return arduino->Booted() && arduino->Reporting(1); }));
+    QTest::qWait(200);
+    EXPECT_EQ(old.count(), 1);
+    arduino->SetPushbuttons(true, false);  // its first change brings the status
+    EXPECT_TRUE(WaitFor([&] { return Status() == 0x28; }));
+}
 
 struct RefusalCase {
     const char* name;

@@ -64,13 +64,14 @@ enum class Published { Nothing, Port, PortWithLp, PortWithPpdevAndOther };
 
 struct RefusalCase {
     const char* name;
-    int openErrno;
-    unsigned long failingIoctl;
-    int ioctlErrno;
-    Published published;
-    PortRefusal expected;
-    const char* failedCall;
-    std::vector<std::string> holders;
+    int openErrno = 0;
+    unsigned long failingIoctl = 0;
+    int ioctlErrno = 0;
+    Published published = Published::Nothing;
+    bool ppdevListed = true;  // "99 ppdev" in /proc/devices
+    PortRefusal expected = PortRefusal::None;
+    const char* failedCall = "";
+    std::vector<std::string> holders = {};
 };
 
 class PpdevRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
@@ -79,8 +80,9 @@ TEST_P(PpdevRefusalTest, EachFailureIsToldFromTheKernelsFilesAndLeavesNothingOpe
 {
     const RefusalCase& c = GetParam();
     KernelFiles kernel;
+    kernel.ListDrivers(c.ppdevListed);
     if (c.published != Published::Nothing) kernel.RegisterPort("parport0");
-    if (c.published == Published::PortWithLp) kernel.RegisterDevice("parport0", "lp0");
+    if (c.published == Published::PortWithLp) kernel.RegisterDevice("parport0", "lp");
     if (c.published == Published::PortWithPpdevAndOther) {
         kernel.RegisterDevice("parport0", "ppdev0");
         kernel.RegisterDevice("parport0", "pg");
@@ -104,37 +106,83 @@ TEST_P(PpdevRefusalTest, EachFailureIsToldFromTheKernelsFilesAndLeavesNothingOpe
 
 using P = Published;
 using R = PortRefusal;
-INSTANTIATE_TEST_SUITE_P(
-    Paths, PpdevRefusalTest,
-    ::testing::Values(
-        RefusalCase{"NoPortAtAll", ENOENT, 0, 0, P::Nothing, R::Absent, "open", {}},
-        RefusalCase{"PpdevNotLoaded", ENOENT, 0, 0, P::Port, R::DriverNotLoaded, "open", {}},
-        RefusalCase{"Permission", EACCES, 0, 0, P::Port, R::PermissionDenied, "open", {}},
-        RefusalCase{"OpenNoSuchPort", ENXIO, 0, 0, P::Nothing, R::NoPortBehind, "open", {}},
-        RefusalCase{"OpenOther", EIO, 0, 0, P::Port, R::OtherError, "open", {}},
-        RefusalCase{"ExclusiveRefused", 0, PPEXCL, EINVAL, P::Port, R::OtherError, "PPEXCL", {}},
-        RefusalCase{
-            "ClaimNoSuchPort", 0, PPCLAIM, ENXIO, P::Nothing, R::NoPortBehind, "PPCLAIM", {}},
-        RefusalCase{"HeldByPrinterDriver",
-                    0,
-                    PPCLAIM,
-                    ENXIO,
-                    P::PortWithLp,
-                    R::HeldByOthers,
-                    "PPCLAIM",
-                    {"lp0"}},
-        RefusalCase{"HeldByPpdevAndAnother",
-                    0,
-                    PPCLAIM,
-                    EBUSY,
-                    P::PortWithPpdevAndOther,
-                    R::HeldByOthers,
-                    "PPCLAIM",
-                    {"pg", "ppdev0"}},
-        RefusalCase{
-            "HeldButNothingListed", 0, PPCLAIM, ENXIO, P::Port, R::HeldByOthers, "PPCLAIM", {}},
-        RefusalCase{"ClaimOther", 0, PPCLAIM, EIO, P::PortWithLp, R::OtherError, "PPCLAIM", {}}),
-    [](const auto& info) { return info.param.name; });
+// An exclusive claim is refused with ENXIO whoever holds the port (lp, a
+// second ppdev user): the holders come from the bus's list, where the kernel
+// names them ("lp", "ppdev0"); /proc has a folder for the first one only.
+INSTANTIATE_TEST_SUITE_P(Paths, PpdevRefusalTest,
+                         ::testing::Values(RefusalCase{.name = "NoPortAtAll",
+                                                       .openErrno = ENOENT,
+                                                       .expected = R::Absent,
+                                                       .failedCall = "open"},
+                                           RefusalCase{.name = "PpdevNotLoaded",
+                                                       .openErrno = ENOENT,
+                                                       .published = P::Port,
+                                                       .expected = R::DriverNotLoaded,
+                                                       .failedCall = "open"},
+                                           RefusalCase{.name = "Permission",
+                                                       .openErrno = EACCES,
+                                                       .published = P::Port,
+                                                       .expected = R::PermissionDenied,
+                                                       .failedCall = "open"},
+                                           // A device file whose number no driver holds: ENXIO at
+                                           // open, and /proc/devices without ppdev.
+                                           RefusalCase{.name = "OpenWithoutPpdev",
+                                                       .openErrno = ENXIO,
+                                                       .ppdevListed = false,
+                                                       .expected = R::PpdevMissing,
+                                                       .failedCall = "open"},
+                                           RefusalCase{.name = "OpenNoDriverNodev",
+                                                       .openErrno = ENODEV,
+                                                       .ppdevListed = false,
+                                                       .expected = R::PpdevMissing,
+                                                       .failedCall = "open"},
+                                           RefusalCase{.name = "OpenNoSuchPort",
+                                                       .openErrno = ENXIO,
+                                                       .expected = R::NoPortBehind,
+                                                       .failedCall = "open"},
+                                           RefusalCase{.name = "OpenOther",
+                                                       .openErrno = EIO,
+                                                       .published = P::Port,
+                                                       .expected = R::OtherError,
+                                                       .failedCall = "open"},
+                                           RefusalCase{.name = "ExclusiveRefused",
+                                                       .failingIoctl = PPEXCL,
+                                                       .ioctlErrno = EINVAL,
+                                                       .published = P::Port,
+                                                       .expected = R::OtherError,
+                                                       .failedCall = "PPEXCL"},
+                                           RefusalCase{.name = "ClaimNoSuchPort",
+                                                       .failingIoctl = PPCLAIM,
+                                                       .ioctlErrno = ENXIO,
+                                                       .expected = R::NoPortBehind,
+                                                       .failedCall = "PPCLAIM"},
+                                           RefusalCase{.name = "HeldByPrinterDriver",
+                                                       .failingIoctl = PPCLAIM,
+                                                       .ioctlErrno = ENXIO,
+                                                       .published = P::PortWithLp,
+                                                       .expected = R::HeldByOthers,
+                                                       .failedCall = "PPCLAIM",
+                                                       .holders = {"lp"}},
+                                           RefusalCase{.name = "HeldByPpdevAndAnother",
+                                                       .failingIoctl = PPCLAIM,
+                                                       .ioctlErrno = ENXIO,
+                                                       .published = P::PortWithPpdevAndOther,
+                                                       .expected = R::HeldByOthers,
+                                                       .failedCall = "PPCLAIM",
+                                                       .holders = {"pg", "ppdev0"}},
+                                           RefusalCase{.name = "HeldButNothingListed",
+                                                       .failingIoctl = PPCLAIM,
+                                                       .ioctlErrno = ENXIO,
+                                                       .published = P::Port,
+                                                       .expected = R::HeldByOthers,
+                                                       .failedCall = "PPCLAIM"},
+                                           RefusalCase{.name = "ClaimOther",
+                                                       .failingIoctl = PPCLAIM,
+                                                       .ioctlErrno = EIO,
+                                                       .published = P::PortWithLp,
+                                                       .expected = R::OtherError,
+                                                       .failedCall = "PPCLAIM"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(PpdevPort, AnInterruptedClaimIsTriedAgainAndNotReported)
 {
@@ -205,30 +253,88 @@ TEST(PpdevPort, AFailedDataWriteIsReportedOnce)
     EXPECT_FALSE(port.TakeWriteFailure());
 }
 
-TEST(PpdevPort, TellsEachLossAndEachReturnOnce)
+// Ticks as the polling makes them (control, then status); 'x': a tick whose
+// status read fails. A port that fails now and then is told once, not at
+// every failing call, and back only after a few good ticks in a row.
+struct FlapCase {
+    const char* name;
+    const char* ticks;
+    std::vector<PortHealth> told;
+};
+
+class PpdevFlapTest : public ::testing::TestWithParam<FlapCase> {};
+
+TEST_P(PpdevFlapTest, LossAndReturnAreToldOnceEach)
 {
     FakePpdev system;
     PortOpenResult result = PpdevPort::Open(system);
     ASSERT_NE(result.port, nullptr);
-    std::vector<bool> told;
-    result.port->SetHealthObserver(
-        [&](PortHealth health) { told.push_back(health == PortHealth::Back); });
-
-    result.port->In(kStatusRegister);
-    EXPECT_TRUE(told.empty());  // answering from the start: nothing to tell
-    system.ioctlErrno[PPRSTATUS] = ENODEV;
-    system.ioctlErrno[PPRCONTROL] = ENODEV;
-    for (int tick = 0; tick < 50; ++tick) {
+    std::vector<PortHealth> told;
+    result.port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    for (const char* tick = GetParam().ticks; *tick; ++tick) {
+        if (*tick == 'x') {
+            system.ioctlErrno[PPRSTATUS] = EIO;
+        } else {
+            system.ioctlErrno.clear();
+        }
         result.port->In(kControlRegister);
         result.port->In(kStatusRegister);
     }
-    EXPECT_EQ(told, (std::vector<bool>{false}));
+    EXPECT_EQ(told, GetParam().told);
+}
+
+using H = PortHealth;
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, PpdevFlapTest,
+    ::testing::Values(
+        FlapCase{.name = "Answering", .ticks = "..........", .told = {}},
+        FlapCase{.name = "TwoBadTicksAreNoLoss", .ticks = ".xx..x.xx.", .told = {}},
+        FlapCase{.name = "ThreeBadTicksAreALoss", .ticks = "..xxxxxxxx", .told = {H::Lost}},
+        FlapCase{.name = "FlappingIsToldOnce", .ticks = "xxx.x.x..x.x..x.xx.x", .told = {H::Lost}},
+        FlapCase{.name = "BackAfterThreeGoodTicks", .ticks = "xxx...", .told = {H::Lost, H::Back}},
+        FlapCase{
+            .name = "LostAgainLater", .ticks = "xxx....xxx", .told = {H::Lost, H::Back, H::Lost}}),
+    [](const auto& info) { return info.param.name; });
+
+// The once-a-second look: a port the kernel no longer has (PPGETMODES fails
+// while reads still succeed) is closed and told once; it is opened again
+// when its device file is back; inputs all active at two looks are told once.
+TEST(PpdevPort, TheCheckClosesALostPortAndTakesItBack)
+{
+    FakePpdev system;
+    PortOpenResult result = PpdevPort::Open(system);
+    ASSERT_NE(result.port, nullptr);
+    PpdevPort& port = *result.port;
+    std::vector<PortHealth> told;
+    port.SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+
+    EXPECT_EQ(port.In(kStatusRegister), 0x88);
+    port.Check();
+    EXPECT_TRUE(told.empty());
+    system.ioctlErrno[PPGETMODES] = ENODEV;
+    port.Check();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(system.closed, 1);
+    system.openErrno = ENOENT;  // the device file went with the port
+    port.Check();
+    port.Check();
+    EXPECT_EQ(told, std::vector<PortHealth>{H::Lost});
+    EXPECT_EQ(port.In(kStatusRegister), 0x88);  // the last value read
+
+    system.openErrno = 0;
     system.ioctlErrno.clear();
-    result.port->In(kStatusRegister);
-    result.port->In(kStatusRegister);
-    system.ioctlErrno[PPRSTATUS] = ENODEV;
-    result.port->In(kStatusRegister);
-    EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+    system.requests.clear();
+    port.Check();
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(system.requests, (std::vector<unsigned long>{PPEXCL, PPCLAIM}));
+    EXPECT_EQ(told, (std::vector<PortHealth>{H::Lost, H::Back}));
+    EXPECT_TRUE(port.TakeWriteFailure());  // the latched command is written again
+
+    system.status = 0xFF;  // no power: every input floats active
+    port.Check();
+    EXPECT_EQ(told.size(), 2u);
+    for (int i = 0; i < 5; ++i) port.Check();
+    EXPECT_EQ(told, (std::vector<PortHealth>{H::Lost, H::Back, H::Floating}));
 }
 
 }  // namespace

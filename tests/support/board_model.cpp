@@ -1,17 +1,8 @@
 #include "support/board_model.h"
 
-#include <algorithm>
+BoardModel::BoardModel(Clock clock) : travel_(std::move(clock), kTravelTime) {}
 
-BoardModel::BoardModel(Clock clock) : clock_(std::move(clock)), lastUpdate_(clock_()) {}
-
-void BoardModel::Advance()
-{
-    const std::chrono::milliseconds now = clock_();
-    const int direction = MotorDirection();
-    position_ = std::clamp(position_ + direction * (now - lastUpdate_),
-                           std::chrono::milliseconds{0}, kTravelTime);
-    lastUpdate_ = now;
-}
+void BoardModel::Advance() { travel_.Advance(MotorDirection()); }
 
 std::uint8_t BoardModel::ReadData()
 {
@@ -42,6 +33,7 @@ bool BoardModel::Pin(int number)
 std::uint8_t BoardModel::ReadStatus()
 {
     std::uint8_t status = 0x07;  // bits 0..2 have no pin and read high
+    if (!powered_) return 0xFF;
     if (Pin(15)) status |= 0x08;
     if (Pin(13)) status |= 0x10;
     if (Pin(12)) status |= 0x20;
@@ -52,18 +44,23 @@ std::uint8_t BoardModel::ReadStatus()
 
 int BoardModel::MotorDirection()
 {
-    const bool d0 = data_ & 0x01;  // pin 2: towards S2
-    const bool d1 = data_ & 0x02;  // pin 3: towards S1
-    if (d1 && !d0) return -1;
-    if (d0 && !d1) return +1;
-    return 0;
+    return DeviceTravel::Direction(data_ & 0x01, data_ & 0x02);  // pins 2 and 3
 }
 
-bool BoardModel::AtS1() { return Position() <= std::chrono::milliseconds{0}; }
-bool BoardModel::AtS2() { return Position() >= kTravelTime; }
+bool BoardModel::AtS1()
+{
+    Advance();
+    return travel_.AtS1();
+}
+
+bool BoardModel::AtS2()
+{
+    Advance();
+    return travel_.AtS2();
+}
 
 std::chrono::milliseconds BoardModel::Position()
 {
     Advance();
-    return position_;
+    return travel_.Position();
 }

@@ -5,6 +5,8 @@
 // as a real port does (Busy inverted, unconnected lines pulled high).
 #pragma once
 
+#include "support/device_travel.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,6 +28,10 @@ public:
     // Level of a pin of the DB-25 connector (true: high).
     bool Pin(int number);
 
+    // The board's supply (or its cable): without it every input line reads
+    // active, both end switches at once.
+    void SetPowered(bool powered) { powered_ = powered; }
+
     // The board as a student sees it.
     void PressP1(bool pressed) { p1_ = pressed; }
     void PressP2(bool pressed) { p2_ = pressed; }
@@ -39,11 +45,10 @@ public:
 private:
     void Advance();
 
-    Clock clock_;
-    std::chrono::milliseconds lastUpdate_;
-    std::chrono::milliseconds position_ = kTravelTime;  // the device starts at S2
+    DeviceTravel travel_;  // the device starts at S2
     std::uint8_t data_ = 0;
     std::uint8_t control_ = 0x0C;  // as a port's firmware leaves it: Init, Select-in
     bool p1_ = false;
     bool p2_ = false;
+    bool powered_ = true;
 };

@@ -46,8 +46,7 @@ EmulatedArduino::EmulatedArduino(Options options) : options_(std::move(options))
     }
     link_ = QDir::tempPath() +
             QStringLiteral("/velanto-arduino-%1-%2").arg(::getpid()).arg(++instances);
-    position_ = options_.travelTime;  // the device starts at the S2 end
-    lastUpdate_ = options_.clock();
+    travel_ = std::make_unique<DeviceTravel>(options_.clock, options_.travelTime);
 
     bootTimer_.setSingleShot(true);
     connect(&bootTimer_, &QTimer::timeout, this, &EmulatedArduino::Boot);
@@ -107,9 +106,12 @@ void EmulatedArduino::CloseTerminal()
     pending_.clear();
 }
 
+void EmulatedArduino::Hang() { hung_ = true; }
+
 void EmulatedArduino::Reset()
 {
     booted_ = false;
+    hung_ = false;
     loopTimer_.stop();
     chatterTimer_.stop();
     message_.clear();
@@ -131,8 +133,10 @@ void EmulatedArduino::Boot()
     booted_ = true;
     switch (options_.sketch) {
     case Sketch::StandardFirmata:
-        SendVersion();
-        SendFirmware();
+        if (options_.greets) {
+            SendVersion();
+            SendFirmware();
+        }
         loopTimer_.start();
         break;
     case Sketch::Chatter: chatterTimer_.start(); break;
@@ -147,7 +151,7 @@ void EmulatedArduino::OnReadable()
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) return;
         // The boot loader swallows what arrives while it runs.
-        if (!booted_ || options_.sketch != Sketch::StandardFirmata) continue;
+        if (!booted_ || hung_ || options_.sketch != Sketch::StandardFirmata) continue;
         for (ssize_t i = 0; i < n; ++i) Receive(static_cast<std::uint8_t>(buffer[i]));
     }
 }
@@ -203,7 +207,8 @@ void EmulatedArduino::Execute(const QByteArray& message)
         const int port = command & 0x0F;
         if (port < kPorts) {
             reporting_[port] = byte(1) != 0;
-            if (reporting_[port]) SendPort(port, true);  // the current levels at once
+            // Since 2.4 the current levels at once; before, only on a change.
+            if (reporting_[port] && options_.firmataMinor >= 4) SendPort(port, true);
         }
     } else if ((command & 0xF0) == 0x90) {
         const int port = command & 0x0F;
@@ -223,12 +228,15 @@ void EmulatedArduino::Execute(const QByteArray& message)
     if (DataLines() != linesBefore) emit DataLinesChanged(DataLines());
 }
 
-void EmulatedArduino::SendVersion() { Send(QByteArrayLiteral("\xF9\x02\x05")); }
+void EmulatedArduino::SendVersion()
+{
+    Send(QByteArrayLiteral("\xF9\x02") + char(options_.firmataMinor));
+}
 
 // The name comes as 7-bit halves, low half first.
 void EmulatedArduino::SendFirmware()
 {
-    QByteArray reply = QByteArrayLiteral("\xF0\x79\x02\x05");
+    QByteArray reply = QByteArrayLiteral("\xF0\x79\x02") + char(options_.firmataMinor);
     for (const char c : QByteArray(kFirmwareName)) {
         reply.append(char(c & 0x7F)).append(char((c >> 7) & 0x7F));
     }
@@ -238,7 +246,7 @@ void EmulatedArduino::SendFirmware()
 
 void EmulatedArduino::Loop()
 {
-    if (!booted_ || options_.sketch != Sketch::StandardFirmata) return;
+    if (!booted_ || hung_ || options_.sketch != Sketch::StandardFirmata) return;
     for (int port = 0; port < kPorts; ++port) {
         if (reporting_[port]) SendPort(port, false);
     }
@@ -297,8 +305,8 @@ bool EmulatedArduino::PinLevel(int pin)
     if (pin < 0 || pin >= kPins) return false;
     if (modes_[pin] == kOutput) return outputLevels_[pin];
     Advance();
-    const bool atS1 = position_ <= milliseconds{0};
-    const bool atS2 = position_ >= options_.travelTime;
+    const bool atS1 = travel_->AtS1();
+    const bool atS2 = travel_->AtS2();
     switch (pin) {
     case 8: return atS2;
     case 9: return p2_;
@@ -331,31 +339,20 @@ void EmulatedArduino::SetPushbuttons(bool p1, bool p2)
     p2_ = p2;
 }
 
-int EmulatedArduino::Direction() const
-{
-    const std::uint8_t lines = DataLines();
-    const bool d0 = lines & 0x01, d1 = lines & 0x02;
-    if (d1 && !d0) return -1;  // towards S1
-    if (d0 && !d1) return +1;  // towards S2
-    return 0;
-}
-
 void EmulatedArduino::Advance()
 {
-    const milliseconds now = options_.clock();
-    position_ += Direction() * (now - lastUpdate_);
-    position_ = std::clamp(position_, milliseconds{0}, options_.travelTime);
-    lastUpdate_ = now;
+    const std::uint8_t lines = DataLines();
+    travel_->Advance(DeviceTravel::Direction(lines & 0x01, lines & 0x02));
 }
 
 milliseconds EmulatedArduino::Position()
 {
     Advance();
-    return position_;
+    return travel_->Position();
 }
 
 void EmulatedArduino::PlaceDevice(milliseconds position)
 {
     Advance();
-    position_ = std::clamp(position, milliseconds{0}, options_.travelTime);
+    travel_->Place(position);
 }

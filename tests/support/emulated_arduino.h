@@ -16,6 +16,8 @@
 // runs in the event loop of the thread that creates it.
 #pragma once
 
+#include "support/device_travel.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
@@ -42,7 +44,13 @@ public:
         Sketch sketch = Sketch::StandardFirmata;
         std::chrono::milliseconds resetDelay{50};
         std::chrono::milliseconds travelTime{400};
-        Clock clock;  // empty: the steady clock
+        Clock clock = {};  // empty: the steady clock
+        // The sketch's greeting when it starts; a board with its own USB (a
+        // Leonardo) is not restarted by the host and says nothing until asked.
+        bool greets = true;
+        // StandardFirmata's minor version; before 2.4 it reports a port only
+        // on a change, not when reporting is turned on.
+        std::uint8_t firmataMinor = 5;
     };
     static constexpr int kPins = 20;  // digital 0..13, analog 0..5 as 14..19
 
@@ -56,6 +64,7 @@ public:
     void Plug();    // a new terminal behind the path; the board powers up
     void Unplug();  // the terminal closes and the path disappears
     void Reset();   // the board restarts: reset delay, then the greeting
+    void Hang();    // the sketch stops: reads nothing, sends nothing, until Reset()
     bool Booted() const { return booted_; }
 
     // The board's front panel and its mechanics.
@@ -95,7 +104,6 @@ private:
     void SendPort(int port, bool force);
     std::uint8_t ReadPort(int port);
     void Advance();
-    int Direction() const;
     void CloseTerminal();
 
     Options options_;
@@ -109,6 +117,7 @@ private:
     QTimer loopTimer_;
     QTimer chatterTimer_;
     bool booted_ = false;
+    bool hung_ = false;
 
     // The sketch's state.
     std::array<std::uint8_t, kPins> modes_{};
@@ -123,6 +132,5 @@ private:
     // The board's mechanics.
     bool p1_ = false;
     bool p2_ = false;
-    std::chrono::milliseconds position_;
-    std::chrono::milliseconds lastUpdate_;
+    std::unique_ptr<DeviceTravel> travel_;
 };

@@ -1,5 +1,6 @@
 #include "support/emulated_parport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +36,11 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
     auto* port = static_cast<EmulatedParport*>(self);
     const unsigned long request = umockdev_ioctl_client_get_request(client);
     UMockdevIoctlData* byte = nullptr;
-    const bool carriesByte = _IOC_SIZE(request) == 1;
-    if (carriesByte) {
+    // A register's byte, or PPGETMODES's unsigned int.
+    const std::size_t size = _IOC_SIZE(request);
+    if (size == 1 || size == sizeof(unsigned int)) {
         GError* error = nullptr;
-        byte = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, 1, &error);
+        byte = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, &error);
         if (!byte) {
             g_clear_error(&error);
             umockdev_ioctl_client_complete(client, -1, EFAULT);
@@ -49,11 +51,6 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
     umockdev_ioctl_client_complete(client, error ? -1 : 0, error);
     if (byte) g_object_unref(byte);
     return TRUE;
-}
-
-void OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self)
-{
-    static_cast<EmulatedParport*>(self)->Forget(client);
 }
 
 }  // namespace
@@ -86,11 +83,12 @@ EmulatedParport::EmulatedParport(Setup setup, BoardModel::Clock clock)
     }
     std::filesystem::create_directories(Root() + "/proc/sys/dev/parport/parport0/devices");
     std::ofstream(Root() + "/proc/sys/dev/parport/parport0/devices/active") << "none\n";
+    SetPpdevListed(setup == Setup::Port);
+    Publish();
     if (setup == Setup::PortNoDevice) return;
 
     testbed_->handler = umockdev_ioctl_base_new();
     g_signal_connect(testbed_->handler, "handle-ioctl", G_CALLBACK(OnIoctl), this);
-    g_signal_connect(testbed_->handler, "client-vanished", G_CALLBACK(OnVanished), this);
     if (!umockdev_testbed_attach_ioctl(testbed_->bed, "/dev/parport0", testbed_->handler, &error)) {
         error_ = error ? error->message : "the testbed refused the ioctl handler";
         g_clear_error(&error);
@@ -112,9 +110,73 @@ std::string EmulatedParport::Root() const
     return text;
 }
 
-void EmulatedParport::RegisterHolder(const std::string& name)
+namespace {
+
+constexpr const char* kPortFolder = "/sys/devices/platform/parport_pc.956/parport0";
+
+}  // namespace
+
+void EmulatedParport::RegisterHolder(const std::string& name, bool exclusive)
 {
-    std::filesystem::create_directories(Root() + "/proc/sys/dev/parport/parport0/devices/" + name);
+    std::lock_guard lock(mutex_);
+    holders_.push_back({name, exclusive, nullptr, nextId_++});
+    Publish();
+}
+
+std::vector<std::string> EmulatedParport::Holders() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const Holder& h : holders_) names.push_back(h.name + "." + std::to_string(h.id));
+    return names;
+}
+
+// The kernel's parport layer: a device asking for the port alone is refused
+// while any other is registered, and none is let in beside an exclusive one.
+// Both refusals reach ppdev's claim as ENXIO.
+int EmulatedParport::Register(const void* client, FileState& file)
+{
+    for (const Holder& h : holders_) {
+        if (h.exclusive || file.exclusive) return ENXIO;
+    }
+    holders_.push_back({"ppdev0", file.exclusive, client, nextId_++});
+    file.registered = true;
+    Publish();
+    return 0;
+}
+
+// Each device has a folder under its port, linked from the bus's list; only
+// the first one registered gets its folder in /proc.
+void EmulatedParport::Publish()
+{
+    namespace fs = std::filesystem;
+    const fs::path root(Root());
+    const fs::path bus = root / "sys/bus/parport/devices";
+    const fs::path port = root / ("." + std::string(kPortFolder));
+    const fs::path proc = root / "proc/sys/dev/parport/parport0/devices";
+    std::error_code ignored;
+    fs::create_directories(bus, ignored);
+    for (const fs::directory_entry& entry : fs::directory_iterator(bus, ignored)) {
+        if (entry.path().filename().string().find('.') != std::string::npos) {
+            fs::remove(entry.path(), ignored);
+        }
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(proc, ignored)) {
+        if (entry.is_directory(ignored)) fs::remove_all(entry.path(), ignored);
+    }
+    if (!fs::exists(bus / "parport0", ignored) && !gone_) {
+        fs::create_directory_symlink(port, bus / "parport0", ignored);
+    }
+    if (gone_) {
+        fs::remove(bus / "parport0", ignored);
+        return;
+    }
+    for (const Holder& h : holders_) {
+        const std::string name = h.name + "." + std::to_string(h.id);
+        fs::create_directories(port / name, ignored);
+        fs::create_directory_symlink(port / name, bus / name, ignored);
+    }
+    if (!holders_.empty()) fs::create_directories(proc / holders_.front().name, ignored);
 }
 
 void EmulatedParport::FailClaims(int error, int times)
@@ -129,10 +191,33 @@ void EmulatedParport::FailNext(unsigned long request, int error, int times)
     faults_[request] = {error, times};
 }
 
-void EmulatedParport::Vanish(bool gone)
+// The device file is put aside, not deleted: umockdev keeps answering on
+// the socket behind it, which comes back under its name with the port.
+void EmulatedParport::Unplug()
 {
     std::lock_guard lock(mutex_);
-    gone_ = gone;
+    gone_ = true;
+    std::filesystem::rename(Root() + "/dev/parport0", Root() + "/dev/.parport0-removed");
+    Publish();
+}
+
+void EmulatedParport::Replug()
+{
+    std::lock_guard lock(mutex_);
+    gone_ = false;
+    files_.clear();
+    holders_.erase(std::remove_if(holders_.begin(), holders_.end(),
+                                  [](const Holder& h) { return h.client != nullptr; }),
+                   holders_.end());
+    std::filesystem::rename(Root() + "/dev/.parport0-removed", Root() + "/dev/parport0");
+    Publish();
+}
+
+void EmulatedParport::SetPpdevListed(bool listed)
+{
+    std::ofstream(Root() + "/proc/devices")
+        << "Character devices:\n  1 mem\n  4 tty\n  6 lp\n"
+        << (listed ? " 99 ppdev\n" : "") << "188 ttyUSB\n\nBlock devices:\n  8 sd\n";
 }
 
 void EmulatedParport::SlowDown(std::chrono::milliseconds delay)
@@ -161,10 +246,14 @@ bool EmulatedParport::Claimed() const
     return false;
 }
 
-void EmulatedParport::Forget(const void* client)
+void EmulatedParport::Unregister(const void* client)
 {
-    std::lock_guard lock(mutex_);
-    files_.erase(client);  // closing the file releases its claim
+    files_[client].registered = false;
+    const auto ours = [client](const Holder& h) { return h.client == client; };
+    if (std::any_of(holders_.begin(), holders_.end(), ours)) {
+        holders_.erase(std::remove_if(holders_.begin(), holders_.end(), ours), holders_.end());
+        Publish();
+    }
 }
 
 int EmulatedParport::Answer(const void* client, unsigned long request, std::uint8_t* byte)
@@ -178,7 +267,6 @@ int EmulatedParport::Answer(const void* client, unsigned long request, std::uint
 
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
-    if (gone_) return ENODEV;
     if (auto it = faults_.find(request); it != faults_.end() && it->second.times > 0) {
         --it->second.times;
         return it->second.error;
@@ -186,24 +274,53 @@ int EmulatedParport::Answer(const void* client, unsigned long request, std::uint
     FileState& file = files_[client];
     switch (request) {
     case PPEXCL:
-        // Too late once claimed, as ppdev says.
-        if (file.claimed) return file.exclusive ? 0 : EINVAL;
+        // Too late once registered (at the first claim), as ppdev says.
+        if (file.registered) return file.exclusive ? 0 : EINVAL;
         file.exclusive = true;
         return 0;
-    case PPCLAIM:
+    case PPCLAIM: {
         if (file.claimed) return EINVAL;
+        if (gone_ && !file.registered) return ENXIO;  // no port of that number
         if (claimFault_.times > 0) {
             --claimFault_.times;
             return claimFault_.error;
         }
+        if (!file.registered) {
+            if (const int error = Register(client, file)) return error;
+        }
         file.claimed = true;
+        return 0;
+    }
+    case PPGETMODES:
+        // Asks the kernel for the port by its number: gone once removed.
+        if (gone_) return ENODEV;
+        if (byte) {
+            const unsigned int modes = PARPORT_MODE_PCSPP;
+            std::memcpy(byte, &modes, sizeof modes);
+        }
         return 0;
     default: break;
     }
     // Every other request needs the port claimed first.
     if (!file.claimed) return EINVAL;
+    if (gone_) {
+        // The kernel's dead port: every read gives 0, every write is dropped.
+        if (request == PPRELEASE) {
+            file.claimed = false;
+            Unregister(client);
+        }
+        if (byte && (request == PPRSTATUS || request == PPRDATA || request == PPRCONTROL))
+            *byte = 0;
+        return 0;
+    }
     switch (request) {
-    case PPRELEASE: file.claimed = false; return 0;
+    case PPRELEASE:
+        // The kernel keeps the registration until the file is closed, but
+        // this umockdev tells no close; our program closes right after
+        // releasing, so the release stands for both.
+        file.claimed = false;
+        Unregister(client);
+        return 0;
     case PPRSTATUS: *byte = board_.ReadStatus(); return 0;
     case PPRDATA: *byte = board_.ReadData(); return 0;
     case PPWDATA:
