@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
   gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
+  dbus at-spi2-core python3-pyatspi  # the screen reader's side: a bus, AT-SPI and a client
 )
 scripts/install-packages.sh "${packages[@]}"
 

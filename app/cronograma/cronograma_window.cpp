@@ -93,6 +93,7 @@ void CronogramaWindow::CreateControls()
     auto* savePicture = new QPushButton(QStringLiteral("Guardar imagen…"), this);
     savePicture->setToolTip(QStringLiteral("Guarda la vista como imagen PNG"));
     chart_ = new CronogramaChart(recorder_, this);
+    chart_->setAccessibleName(QStringLiteral("Cronograma de señales"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setEnabled(false);
 
