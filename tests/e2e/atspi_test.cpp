@@ -11,6 +11,8 @@
 
 namespace {
 
+// Longer than D-Bus's own 25 s call timeout.
+constexpr int kToolTimeoutMs = int(std::chrono::milliseconds(kPatience).count());
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kClient = QStringLiteral(VELANTO_SOURCE_DIR "/tests/e2e/atspi_client.py");
 
@@ -31,8 +33,14 @@ struct Reading {
         return {};
     }
     bool Has(const QString& name) const { return !Object(name).isEmpty(); }
-    QString Text(const QString& name) const { return Object(name)[QStringLiteral("text")].toString(); }
-    double Value(const QString& name) const { return Object(name)[QStringLiteral("value")].toDouble(-1); }
+    QString Text(const QString& name) const
+    {
+        return Object(name)[QStringLiteral("text")].toString();
+    }
+    double Value(const QString& name) const
+    {
+        return Object(name)[QStringLiteral("value")].toDouble(-1);
+    }
     bool HasState(const QString& name, const QString& state) const
     {
         return Object(name)[QStringLiteral("states")].toArray().contains(state);
@@ -57,9 +65,12 @@ QString XdotoolKey(const QString& binding)
 {
     QStringList parts = binding.split(u'+');
     for (QString& part : parts) {
-        if (part == QLatin1String("Ctrl")) part = QStringLiteral("ctrl");
-        else if (part == QLatin1String("Alt")) part = QStringLiteral("alt");
-        else if (part.size() == 1) part = part.toLower();
+        if (part == QLatin1String("Ctrl"))
+            part = QStringLiteral("ctrl");
+        else if (part == QLatin1String("Alt"))
+            part = QStringLiteral("alt");
+        else if (part.size() == 1)
+            part = part.toLower();
     }
     return parts.join(u'+');
 }
@@ -72,8 +83,8 @@ protected:
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 << tool << " is missing: install the packages dbus and at-spi2-core";
         }
-        ASSERT_EQ(QProcess::execute(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}),
-                  0)
+        ASSERT_EQ(
+            QProcess::execute(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}), 0)
             << "pyatspi is missing: install the package python3-pyatspi";
         // A session bus of our own; the AT-SPI bus starts on it when asked for.
         bus_.start(QStringLiteral("dbus-daemon"),
@@ -137,7 +148,10 @@ protected:
         return QJsonDocument::fromJson(client.readAllStandardOutput()).object();
     }
 
-    Reading Read() const { return {RunClient({QStringLiteral("dump")})[QStringLiteral("objects")].toArray()}; }
+    Reading Read() const
+    {
+        return {RunClient({QStringLiteral("dump")})[QStringLiteral("objects")].toArray()};
+    }
 
     // Does the action of the object named `name`; the client's answer.
     QJsonObject Act(const QString& name, const QString& action) const
@@ -172,6 +186,7 @@ protected:
     // The events heard so far, one object each.
     QList<QJsonObject> Heard()
     {
+        listener_.waitForReadyRead(100);  // no event loop here: pull from the pipe
         heard_ += listener_.readAllStandardOutput();
         QList<QJsonObject> events;
         for (const QByteArray& line : heard_.split('\n')) {
@@ -250,9 +265,10 @@ TEST_F(AtSpiTest, ReadingsFollowTheDeviceThatTogglesThroughAtSpiMove)
 TEST_F(AtSpiTest, LampsAreReadOnlyWithTheirStateInTheirName)
 {
     const Reading off = Read();
-    for (const QString& lamp : {QStringLiteral("Lámpara de Activar/Desactivar: apagada"),
-                                QStringLiteral("Bit 7 del byte de estado (final de carrera S1): apagada"),
-                                QStringLiteral("Bit 0 del byte de datos (D0, motor P2): apagada")}) {
+    for (const QString& lamp :
+         {QStringLiteral("Lámpara de Activar/Desactivar: apagada"),
+          QStringLiteral("Bit 7 del byte de estado (final de carrera S1): apagada"),
+          QStringLiteral("Bit 0 del byte de datos (D0, motor P2): apagada")}) {
         SCOPED_TRACE(lamp.toStdString());
         ASSERT_TRUE(off.Has(lamp));
         EXPECT_FALSE(off.Actions(lamp).contains(QStringLiteral("Toggle")));
@@ -282,7 +298,8 @@ TEST_F(AtSpiTest, PressOnACommandLabelReturnsWhileItsMessageIsOpen)
     // Answered before the message box closes: a press that waited for it
     // would run into the client's D-Bus timeout instead.
     const QJsonObject answer = Act(QStringLiteral("S1 y S2"), QStringLiteral("Press"));
-    EXPECT_EQ(answer[QStringLiteral("ok")], true) << answer[QStringLiteral("error")].toString().toStdString();
+    EXPECT_EQ(answer[QStringLiteral("ok")], true)
+        << answer[QStringLiteral("error")].toString().toStdString();
     ASSERT_TRUE(WaitForOtherWindows(1)) << "the message of \" S1 y S2 \" did not open";
     ASSERT_TRUE(display_->Type({QStringLiteral("Return")}));
     EXPECT_TRUE(WaitForOtherWindows(0)) << "the message did not close with Return";
@@ -300,8 +317,10 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
         const char* decimal;     // ...this
     };
     const Row rows[] = {
-        {"Bit 7 del byte de datos (D7, sin uso)", "Ctrl+7", Row::Toggles, "Byte de datos en decimal", "128"},
-        {"Bit 4 del byte de datos (D4, sin uso)", "Ctrl+4", Row::Toggles, "Byte de datos en decimal", "144"},
+        {"Bit 7 del byte de datos (D7, sin uso)", "Ctrl+7", Row::Toggles,
+         "Byte de datos en decimal", "128"},
+        {"Bit 4 del byte de datos (D4, sin uso)", "Ctrl+4", Row::Toggles,
+         "Byte de datos en decimal", "144"},
         {"Bit 6 del byte de estado", "Alt+6", Row::Toggles, "Byte de estado en decimal", "0"},
         {"Final de carrera S1", "Alt+7", Row::Toggles, "Byte de estado en decimal", "128"},
         {"Final de carrera S2", "Alt+3", Row::Toggles, "Byte de estado en decimal", "136"},
@@ -319,9 +338,10 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
         ASSERT_EQ(before.Key(control), QString::fromLatin1(row.key));
         const bool wasChecked = before.HasState(control, QStringLiteral("checked"));
         // The keys go to the window, as after a click on it.
-        ASSERT_EQ(display_->Run(QStringLiteral("xdotool"),
-                                {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                 QString::number(window_)})
+        ASSERT_EQ(display_
+                      ->Run(QStringLiteral("xdotool"),
+                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                             QString::number(window_)})
                       .exitCode,
                   0);
         ASSERT_TRUE(display_->Type({XdotoolKey(before.Key(control))}));
@@ -340,9 +360,7 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
             ASSERT_TRUE(display_->Type({QStringLiteral("Escape")}));
             ASSERT_TRUE(WaitForOtherWindows(0)) << "the window did not close with Escape";
             break;
-        case Row::Ends:
-            EXPECT_TRUE(WaitUntil([&] { return !program_->IsRunning(); }));
-            break;
+        case Row::Ends: EXPECT_TRUE(WaitUntil([&] { return !program_->IsRunning(); })); break;
         }
     }
 }
