@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -46,4 +47,14 @@ void HelpViewer::ShowContents(const QString& path)
     raise();
     activateWindow();
     browser_->setFocus();
+}
+
+void HelpViewer::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Without a window manager (or with one that leaves it to the program)
+    // the keyboard would stay with no window, and a student without a mouse
+    // could not go on. The owner takes it back, as after a click on it.
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible() && !event->spontaneous()) owner->activateWindow();
 }

@@ -1,6 +1,7 @@
 // The program's help window: a dialog, not modal, that shows the help file's
 // contents, or says inside the window that the file is missing. Its text is
-// read with the keyboard caret (arrows, Shift to select) and Escape closes it.
+// read with the keyboard caret (arrows, Shift to select) and Escape closes it;
+// the keys then go back to the window that opened it.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,9 @@ public:
 
     QTextBrowser* Browser() const { return browser_; }
     QString toPlainText() const;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QTextBrowser* browser_;

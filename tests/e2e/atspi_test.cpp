@@ -305,8 +305,52 @@ TEST_F(AtSpiTest, PressOnACommandLabelReturnsWhileItsMessageIsOpen)
     EXPECT_TRUE(WaitForOtherWindows(0)) << "the message did not close with Return";
 }
 
+TEST_F(AtSpiTest, TheCronogramaChartReadsAsTextAsTheLinesChange)
+{
+    const QString chart = QStringLiteral("Cronograma de señales");
+    ASSERT_EQ(
+        display_
+            ->Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"),
+                                              QStringLiteral("--sync"), QString::number(window_)})
+            .exitCode,
+        0);
+    ASSERT_TRUE(display_->Type({QStringLiteral("F3")}));
+    const Reading opened = ReadWhen([&](const Reading& r) { return r.Has(chart); });
+    ASSERT_FALSE(opened.objects.isEmpty()) << "F3 did not open the cronograma";
+    EXPECT_TRUE(opened.Object(chart)[QStringLiteral("description")].toString().startsWith(
+        QLatin1String("Niveles actuales. Placa: D0 ?")));
+
+    // P2 sets D0 and D2 of the simulator: the chart says so, and is heard.
+    StartListening();
+    EXPECT_EQ(Act(kP2, QStringLiteral("Toggle"))[QStringLiteral("ok")], true);
+    const QString p2Lines = QStringLiteral("Simulador: D0 1, D1 0, D2 1, D3 0");
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const QJsonObject& e : Heard()) {
+            if (e[QStringLiteral("type")] == "object:property-change:accessible-description" &&
+                e[QStringLiteral("source")] == chart &&
+                e[QStringLiteral("description")].toString().contains(p2Lines))
+                return true;
+        }
+        return false;
+    })) << "no description change of the chart with P2's lines was heard";
+    const Reading told = ReadWhen([&](const Reading& r) {
+        return r.Object(chart)[QStringLiteral("description")].toString().contains(
+            QStringLiteral("Últimos cambios: "));
+    });
+    EXPECT_FALSE(told.objects.isEmpty()) << "the chart does not tell the last changes";
+}
+
+// The X window that has the keyboard, or 0.
+unsigned long FocusedWindow(const XDisplay& display)
+{
+    return display.Run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})
+        .out.trimmed()
+        .toULong();
+}
+
 // Each key, read from the action's key binding, pressed in the window: it
-// does what a click on its control does.
+// does what a click on its control does. One click on the window first, then
+// the keyboard alone: a window the keys open gives them back when it closes.
 TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
 {
     struct Row {
@@ -331,19 +375,19 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
         {"Información", "F1", Row::OpensAWindow, nullptr, nullptr},
         {"Salir", "Ctrl+Q", Row::Ends, nullptr, nullptr},
     };
+    // The keys go to the window, as after a click on it.
+    ASSERT_EQ(
+        display_
+            ->Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"),
+                                              QStringLiteral("--sync"), QString::number(window_)})
+            .exitCode,
+        0);
     for (const Row& row : rows) {
         const QString control = QString::fromUtf8(row.control);
         SCOPED_TRACE(control.toStdString());
         const Reading before = Read();
         ASSERT_EQ(before.Key(control), QString::fromLatin1(row.key));
         const bool wasChecked = before.HasState(control, QStringLiteral("checked"));
-        // The keys go to the window, as after a click on it.
-        ASSERT_EQ(display_
-                      ->Run(QStringLiteral("xdotool"),
-                            {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                             QString::number(window_)})
-                      .exitCode,
-                  0);
         ASSERT_TRUE(display_->Type({XdotoolKey(before.Key(control))}));
         switch (row.effect) {
         case Row::Toggles: {
@@ -359,6 +403,8 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
             ASSERT_TRUE(WaitForOtherWindows(1)) << "no window opened";
             ASSERT_TRUE(display_->Type({QStringLiteral("Escape")}));
             ASSERT_TRUE(WaitForOtherWindows(0)) << "the window did not close with Escape";
+            ASSERT_TRUE(WaitUntil([&] { return FocusedWindow(*display_) == window_; }))
+                << "the keys did not come back to the window";
             break;
         case Row::Ends: EXPECT_TRUE(WaitUntil([&] { return !program_->IsRunning(); })); break;
         }
