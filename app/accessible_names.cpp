@@ -2,6 +2,7 @@
 
 #include "app/form1.h"
 #include "logic/simulator.h"
+#include "platform/animated_picture.h"
 #include "platform/tabbed_notebook.h"
 #include "port/board_lines.h"
 #include "widgets/accessible_widgets.h"
@@ -9,7 +10,9 @@
 #include "widgets/tplayframe.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <array>
 
@@ -53,8 +56,8 @@ constexpr Naming kNamings[] = {
     {"hb", "", "Nibble alto del byte de datos en decimal"},
     {"lb", "", "Nibble bajo del byte de datos en decimal"},
     {"SpinButton1", "Ajuste del byte de datos", ""},
-    {"MOTOR", "Motor", "Gira en el sentido de P2"},
-    {"motor2", "Motor", "Gira en el sentido de P1"},
+    {"MOTOR", "Motor", ""},
+    {"motor2", "Motor", ""},
     {"botonp0", "Panel de pulsadores", "Ninguna luz encendida"},
     {"botonp1", "Panel de pulsadores", "Luz de P1 encendida"},
     {"botonp2", "Panel de pulsadores", "Luz de P2 encendida"},
@@ -111,8 +114,33 @@ QString DevicePositionText(std::size_t device, int frame, int frames, bool runni
         .arg(frames);
 }
 
+void DescribePolling(TForm1& form)
+{
+    QString description = form.Tempo->isActive()
+                              ? QStringLiteral("Lectura de la placa activada, cada 10 ms")
+                              : QStringLiteral("Lectura de la placa desactivada");
+    const QString board = form.Controladora->toolTip();
+    if (!board.isEmpty()) description += QStringLiteral(". ") + board;
+    if (description != form.Controladora->accessibleDescription())
+        form.Controladora->setAccessibleDescription(description);  // tells assistive technology
+}
+
 void ApplyAccessibleNames(TForm1& form)
 {
+    // The caption stays "Form1"; a screen reader says what the program is.
+    form.setAccessibleName(QStringLiteral("Controladora motor cc"));
+    form.setAccessibleDescription(
+        QStringLiteral("Simulador y control de un motor de corriente continua"));
+    DescribePolling(form);
+    form.MOTOR->SetDescriptions(QStringLiteral("Parado"),
+                                QStringLiteral("Gira en el sentido de P2"));
+    form.motor2->SetDescriptions(QStringLiteral("Parado"),
+                                 QStringLiteral("Gira en el sentido de P1"));
+    // The lamps of the page "Controladora motor" show what the program reads.
+    form.BotonActivar->SetLamp(true);
+    for (TJCheck* lamp : form.DataLamps) lamp->SetLamp(true);
+    for (TJCheck* lamp : form.StatusLamps) lamp->SetLamp(true);
+
     for (const Naming& n : kNamings) {
         auto* w = form.findChild<QWidget*>(QLatin1String(n.objectName));
         Q_ASSERT_X(w, "ApplyAccessibleNames", n.objectName);

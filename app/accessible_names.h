@@ -11,6 +11,10 @@ class TForm1;
 
 void ApplyAccessibleNames(TForm1& form);
 
+// The description of " &Activar/Desactivar ": whether the polling runs, and
+// the board in use (its hint). Called whenever either changes.
+void DescribePolling(TForm1& form);
+
 // The device picture's position in words, for the device of kDevices at
 // index `device`: "Escalera: arriba (fotograma 1 de 10)". Frame 1 is the end
 // of the P1 travel, the last frame the end of the P2 travel; a run forwards

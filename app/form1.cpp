@@ -6,6 +6,7 @@
 #include "app/clock_text.h"
 #include "app/cronograma/cronograma_window.h"
 #include "app/help_file.h"
+#include "app/keyboard_shortcuts.h"
 #include "app/messages.h"
 #include "logic/controller_state.h"
 #include "logic/number_displays.h"
@@ -29,7 +30,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -69,6 +69,7 @@ TForm1::TForm1(QWidget* parent, const QStringList& stripFolders)
     resize(705, 508);  // the client area of a 713 x 535 window
     WireHandlers();
     ApplyAccessibleNames(*this);
+    InstallKeyboardShortcuts(*this);
     WireCronograma();
 }
 
@@ -106,9 +107,6 @@ void TForm1::WireHandlers()
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(Edit2); });
     connect(SpinButton1, &SpinButton::OnUpClick, this, &TForm1::SpinButton1UpClick);
     connect(SpinButton1, &SpinButton::OnDownClick, this, &TForm1::SpinButton1DownClick);
-    // F1 opens the help, as " Información " does; no control of the window uses it.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { JLabel4Click(JLabel4); });
 }
 
 void TForm1::changeEvent(QEvent* event)
@@ -149,12 +147,13 @@ void TForm1::ControladoraClick(QObject*)
         Tempo->start();
     }
     BotonActivar->SetChecked(Tempo->isActive());
+    DescribePolling(*this);
 }
 
 void TForm1::SetBoardHint(const QString& board)
 {
     Controladora->setToolTip(board);
-    Controladora->setAccessibleDescription(board);
+    DescribePolling(*this);
 }
 
 void TForm1::ShowClock()

@@ -41,6 +41,21 @@ void AnimatedPicture::SetAnimate(bool animate)
     } else if (movie_->state() == QMovie::Running) {
         movie_->setPaused(true);  // keeps the frame it shows
     }
+    Describe();
+}
+
+void AnimatedPicture::SetDescriptions(const QString& still, const QString& running)
+{
+    still_ = still;
+    running_ = running;
+    Describe();
+}
+
+void AnimatedPicture::Describe()
+{
+    const QString& description = animate_ ? running_ : still_;
+    if (!description.isEmpty() && description != accessibleDescription())
+        setAccessibleDescription(description);  // tells assistive technology
 }
 
 void AnimatedPicture::OnFinished()

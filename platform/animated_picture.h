@@ -23,6 +23,10 @@ public:
     bool Animate() const { return animate_; }
     void SetAnimate(bool animate);
 
+    // The accessible description while the picture stands still and while
+    // it runs; it follows Animate from now on.
+    void SetDescriptions(const QString& still, const QString& running);
+
     // The movie behind the picture, for inspection.
     QMovie* Movie() const { return movie_; }
     int CurrentFrameNumber() const;
@@ -35,8 +39,11 @@ protected:
 
 private:
     void OnFinished();
+    void Describe();
 
     QMovie* movie_;
     bool stretch_ = false;
     bool animate_ = false;
+    QString still_;
+    QString running_;
 };

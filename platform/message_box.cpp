@@ -26,7 +26,11 @@ void ShowModalBox(const QString& text)
     // that window and treats it as its dialog (on Wayland the only way to
     // tie the two). Held through a QPointer: should the owner go while the
     // box is open, it takes the box with it.
-    QPointer<QMessageBox> owned = new QMessageBox(MainWindow());
+    QWidget* owner = MainWindow();
+    // The window the keys went to, which gets them back when the box closes.
+    QPointer<QWidget> active = QApplication::activeWindow();
+    if (!active) active = owner;
+    QPointer<QMessageBox> owned = new QMessageBox(owner);
     QMessageBox& box = *owned;
     box.setWindowTitle(QApplication::applicationName());
     box.setIcon(QMessageBox::NoIcon);
@@ -42,6 +46,9 @@ void ShowModalBox(const QString& text)
     CentreOnScreen(box);  // where the windowing system lets a program place it
     box.exec();
     delete owned.data();
+    // Without a window manager that hands it back, the keyboard would stay
+    // with no window after the box, and a student without a mouse is stuck.
+    if (active && active->isVisible()) active->activateWindow();
 }
 
 }  // namespace

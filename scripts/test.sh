@@ -12,6 +12,7 @@ test_packages=(
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
   gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
+  dbus at-spi2-core python3-pyatspi  # the screen reader's side: a bus, AT-SPI and a client
 )
 "$root/scripts/install-packages.sh" "${test_packages[@]}"
 "$root/scripts/setup.sh" -DVELANTO_WARNINGS_AS_ERRORS=ON -DVELANTO_BUILD_TESTS=ON \

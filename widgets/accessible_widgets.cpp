@@ -7,9 +7,15 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
+#include <QKeySequence>
+#include <QTimer>
 
 namespace {
+
+// Where PublishActionKey keeps a control's key.
+constexpr char kActionKey[] = "velantoActionKey";
+
+QKeySequence ActionKey(const QWidget* w) { return w->property(kActionKey).value<QKeySequence>(); }
 
 // A hint laid out for the eye (blank runs, line breaks) read as one sentence.
 QString Spoken(const QString& hint) { return hint.simplified(); }
@@ -25,9 +31,7 @@ public:
         switch (t) {
         case QAccessible::Name:
             return widget()->accessibleName().isEmpty() ? ShownName() : widget()->accessibleName();
-        case QAccessible::Description:
-            return widget()->accessibleDescription().isEmpty() ? Spoken(widget()->toolTip())
-                                                               : widget()->accessibleDescription();
+        case QAccessible::Description: return WithKey(Description());
         case QAccessible::Value: return Value();
         default: return QAccessibleWidget::text(t);
         }
@@ -36,16 +40,77 @@ public:
 protected:
     virtual QString ShownName() const { return {}; }
     virtual QString Value() const { return {}; }
+
+    // The published key, written as Qt's own buttons write their mnemonics:
+    // in the portable form, the same whatever the language of Qt's texts.
+    QStringList ShortcutKeys() const
+    {
+        const QKeySequence key = ActionKey(widget());
+        if (key.isEmpty()) return {};
+        return {key.toString(QKeySequence::PortableText)};
+    }
+
+private:
+    QString Description() const
+    {
+        return widget()->accessibleDescription().isEmpty() ? Spoken(widget()->toolTip())
+                                                           : widget()->accessibleDescription();
+    }
+    QString WithKey(const QString& description) const
+    {
+        const QStringList keys = ShortcutKeys();
+        if (keys.isEmpty()) return description;
+        const QString key = QStringLiteral("Tecla: %1.").arg(keys.join(QStringLiteral(", ")));
+        if (description.isEmpty()) return key;
+        return description +
+               (description.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ")) + key;
+    }
+};
+
+// What a component shows, as read-only text with no caret of its own.
+class ShownText : public QAccessibleTextInterface {
+public:
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    int characterCount() const override { return int(Shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+protected:
+    virtual QString Shown() const = 0;
 };
 
 class JCheckAccessible : public ComponentAccessible {
 public:
     explicit JCheckAccessible(TJCheck* box) : ComponentAccessible(box, QAccessible::CheckBox) {}
 
+    QString text(QAccessible::Text t) const override
+    {
+        // A lamp says in its name whether it is lit: its state is all it shows.
+        const QString name = ComponentAccessible::text(t);
+        if (t != QAccessible::Name || !Box()->Lamp()) return name;
+        return name +
+               (Box()->Checked() ? QStringLiteral(": encendida") : QStringLiteral(": apagada"));
+    }
+
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
+        s.readOnly = Box()->Lamp();
         s.checked = Box()->State() == cbChecked;
         s.checkStateMixed = Box()->State() == cbGrayed;
         s.pressed = Box()->Down();
@@ -55,7 +120,7 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (Box()->isEnabled()) names << toggleAction();
+        if (Toggles()) names << toggleAction();
         return names + QAccessibleWidget::actionNames();
     }
 
@@ -64,14 +129,21 @@ public:
         // The toggle the space bar makes: the new state, then OnClick once.
         // It reaches the boxes the Tab key leaves out.
         if (action == toggleAction()) {
-            if (Box()->isEnabled()) Box()->SetChecked(!Box()->Checked());
+            if (Toggles()) Box()->SetChecked(!Box()->Checked());
             return;
         }
         QAccessibleWidget::doAction(action);
     }
 
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action == toggleAction()) return ShortcutKeys();
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
 private:
     TJCheck* Box() const { return static_cast<TJCheck*>(widget()); }
+    bool Toggles() const { return Box()->isEnabled() && !Box()->Lamp(); }
     QString ShownName() const override { return Box()->Caption(); }
 };
 
@@ -93,11 +165,15 @@ public:
             return;
         }
         if (!Label()->isEnabled()) return;
-        // What a left click raises: the press, then the click. A handler
-        // may close the window or run a message box in between.
-        const QPointer<TJLabel> label = Label();
-        emit label->OnMouseDown(label, Qt::LeftButton);
-        if (label) emit label->OnClick(label);
+        // Queued, as Qt's own buttons do: the caller gets its answer at once,
+        // and a handler that runs a message box does not hold it up.
+        QTimer::singleShot(0, Label(), &TJLabel::Click);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override
+    {
+        if (action == pressAction()) return ShortcutKeys();
+        return QAccessibleWidget::keyBindingsForAction(action);
     }
 
 private:
@@ -105,25 +181,65 @@ private:
     QString ShownName() const override { return Label()->text().trimmed(); }
 };
 
-class DigitAccessible : public ComponentAccessible {
+// A digit reads as the number it shows (a value, 0 to 15) and as the
+// character itself (text: "A", or the lit segments of a pattern that is no
+// digit).
+class DigitAccessible : public ComponentAccessible,
+                        public QAccessibleValueInterface,
+                        public ShownText {
 public:
     explicit DigitAccessible(TDigit* digit) : ComponentAccessible(digit, QAccessible::StaticText) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return ComponentAccessible::interface_cast(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = ComponentAccessible::state();
+        s.readOnly = true;  // shown, never set from outside
+        return s;
+    }
+
+    QVariant currentValue() const override
+    {
+        bool isNumber = false;
+        const int n = Value().toInt(&isNumber, 16);
+        return isNumber ? QVariant(n) : QVariant();
+    }
+    void setCurrentValue(const QVariant&) override {}  // shown, never set from outside
+    QVariant maximumValue() const override { return 15; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
 
 private:
     QString Value() const override
     {
         return DigitCharacter(static_cast<TDigit*>(widget())->ValueBinary());
     }
+    QString Shown() const override { return Value(); }
 };
 
-class PlayFrameAccessible : public ComponentAccessible {
+// A frame strip reads as text: the frame in words ("Escalera: bajando
+// (fotograma 4 de 10)"), which no number could say.
+class PlayFrameAccessible : public ComponentAccessible, public ShownText {
 public:
     explicit PlayFrameAccessible(TPlayFrame* strip)
         : ComponentAccessible(strip, QAccessible::StaticText)
     {}
 
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return ComponentAccessible::interface_cast(t);
+    }
+
 private:
     QString Value() const override { return static_cast<TPlayFrame*>(widget())->FrameText(); }
+    QString Shown() const override { return Value(); }
 };
 
 QAccessibleInterface* ComponentFactory(const QString& className, QObject* object)
@@ -140,6 +256,11 @@ QAccessibleInterface* ComponentFactory(const QString& className, QObject* object
 }
 
 }  // namespace
+
+void PublishActionKey(QWidget& control, const QKeySequence& key)
+{
+    control.setProperty(kActionKey, QVariant::fromValue(key));
+}
 
 void InstallWidgetAccessibility()
 {

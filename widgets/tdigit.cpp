@@ -169,6 +169,13 @@ QString DigitCharacter(std::uint8_t segmentCode)
 void TDigit::AnnounceValue()
 {
     if (!QAccessible::isActive()) return;
-    QAccessibleValueChangeEvent event(this, DigitCharacter(valueBinary_));
-    QAccessible::updateAccessibility(&event);
+    const QString shown = DigitCharacter(valueBinary_);
+    if (shown == spoken_) return;
+    bool isNumber = false;
+    const int number = shown.toInt(&isNumber, 16);
+    QAccessibleValueChangeEvent value(this, isNumber ? QVariant(number) : QVariant());
+    QAccessible::updateAccessibility(&value);
+    QAccessibleTextUpdateEvent text(this, 0, spoken_, shown);
+    QAccessible::updateAccessibility(&text);
+    spoken_ = shown;
 }

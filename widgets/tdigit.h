@@ -47,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Tells assistive technology the character now shown.
+    // Tells assistive technology the character now shown, as a value and as text.
     void AnnounceValue();
 
     int value_ = 0;
@@ -58,4 +58,5 @@ private:
     QColor color_ = Qt::black;
     int separation_ = 0;
     int thickness_ = 0;
+    QString spoken_ = QStringLiteral("0");  // the character last told
 };

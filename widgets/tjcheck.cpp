@@ -199,6 +199,10 @@ void TJCheck::SetState(TCheckBoxState state)
         changed.checkStateMixed = true;
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
+        if (lamp_) {  // its name says the state
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
+        }
     }
     emit OnClick(this);  // a handler sees the new state
 }

@@ -98,6 +98,11 @@ public:
     std::uint16_t CheckWidth() const { return checkWidth_; }
     void SetCheckWidth(std::uint16_t value);
 
+    // A lamp shows a state others set: assistive technology reads its state,
+    // also in its name, and is offered no toggle. The mouse still toggles it.
+    bool Lamp() const { return lamp_; }
+    void SetLamp(bool lamp) { lamp_ = lamp; }
+
     // Whether the dotted focus frame is drawn round the caption.
     bool HasFocusFlag() const { return hasFocus_; }
     // Whether the control holds the mouse capture (between a press and its release).
@@ -153,4 +158,5 @@ private:
     QColor color_;
     bool capture_ = false;
     bool clickStarted_ = false;  // a left press that may become an ordinary click
+    bool lamp_ = false;
 };

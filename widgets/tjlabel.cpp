@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -165,4 +166,11 @@ void TJLabel::mouseReleaseEvent(QMouseEvent* event)
     leftPressed_ = false;
     if (click) emit OnClick(this);
     event->accept();
+}
+
+void TJLabel::Click()
+{
+    const QPointer<TJLabel> self = this;
+    emit OnMouseDown(this, Qt::LeftButton);
+    if (self) emit OnClick(this);
 }

@@ -61,6 +61,11 @@ public:
     bool GrabsPointer() const { return grabsPointer_; }
     void SetGrabsPointer(bool grabs);
 
+    // What a left click raises, for the keyboard and assistive technology:
+    // OnMouseDown with the left button, then OnClick. A handler may close
+    // the window or run a message box in between.
+    void Click();
+
     // Background colour, font colour and font style as now shown.
     QColor BackgroundColor() const;
     QColor FontColor() const;

@@ -33,6 +33,7 @@ void TPlayFrame::SetNFrames(std::uint16_t frames)
     frameWidth_ = StripFrames::Cut(strip_.size(), nFrames_).frameWidth;
     resize(Frames().FrameSize());
     updateGeometry();
+    AnnounceFrame();
     update();
 }
 
@@ -41,10 +42,17 @@ void TPlayFrame::SetFrameActual(std::uint16_t frame)
     if (!Assign(frameActual_, frame)) return;
     repaint();  // the new frame is drawn at once...
     update();   // ...and a repaint requested as well
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, FrameText());
-        QAccessible::updateAccessibility(&event);
-    }
+    AnnounceFrame();
+}
+
+void TPlayFrame::AnnounceFrame()
+{
+    if (!QAccessible::isActive()) return;
+    const QString shown = FrameText();
+    if (shown == spoken_) return;
+    QAccessibleTextUpdateEvent event(this, 0, spoken_, shown);
+    QAccessible::updateAccessibility(&event);
+    spoken_ = shown;
 }
 
 void TPlayFrame::SetFrameDescriber(FrameDescriber describe) { describe_ = std::move(describe); }
@@ -81,11 +89,14 @@ void TPlayFrame::SetLedStatus(TLedStatus status)
         blinkTimer_->start(blinkRate_);
     }
     update();
+    AnnounceFrame();
 }
 
 void TPlayFrame::SetSentido(bool forwards)
 {
-    if (Assign(sentido_, forwards)) update();
+    if (!Assign(sentido_, forwards)) return;
+    update();
+    AnnounceFrame();
 }
 
 // Only stores: the flag counts at the end of the run.

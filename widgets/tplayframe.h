@@ -93,6 +93,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Tells assistive technology the frame text when it changed (a new
+    // frame, a run starting or ending).
+    void AnnounceFrame();
+
     QImage strip_;
     QTimer* blinkTimer_ = nullptr;
     std::uint16_t nFrames_ = 1;
@@ -103,4 +107,5 @@ private:
     std::uint16_t blinkRate_ = 1000;
     TLedStatus ledStatus_ = lsOff;
     FrameDescriber describe_;
+    QString spoken_;  // the frame text last told
 };

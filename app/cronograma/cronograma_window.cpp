@@ -13,9 +13,78 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <optional>
+
 using namespace cronograma;
 
 // ---- The traces ----
+
+namespace {
+
+constexpr std::array<SignalGroup, kSignalGroupCount> kGroups{SignalGroup::Board,
+                                                             SignalGroup::Simulator};
+constexpr std::size_t kChangesTold = 3;  // the newest changes, in words
+constexpr std::size_t kLookBack = 64;    // kept changes searched for them, newest first
+
+QString GroupName(SignalGroup group)
+{
+    return QString::fromLatin1(kSignalGroupNames[static_cast<std::size_t>(group)]);
+}
+
+// "Placa: D0 1, D1 0, ..., S7 ?"
+QString LevelsText(SignalGroup group, LineLevels lines)
+{
+    QStringList levels;
+    for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+        levels << QStringLiteral("%1 %2").arg(QLatin1String(kSignalLines[line].portName),
+                                              LevelText(ValueOf(lines, line)));
+    }
+    return QStringLiteral("%1: %2").arg(GroupName(group), levels.join(QStringLiteral(", ")));
+}
+
+// "12,345 s, Placa: D0 de 0 a 1"; a change whose earlier one is beyond
+// the search says its lines' new levels only.
+QString ChangeText(const SignalChange& change, std::optional<LineLevels> before)
+{
+    QStringList lines;
+    for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+        const LineValue now = ValueOf(change.lines, line);
+        const QString name = QLatin1String(kSignalLines[line].portName);
+        if (!before) {
+            lines << QStringLiteral("%1 %2").arg(name, LevelText(now));
+        } else if (ValueOf(*before, line) != now) {
+            lines << QStringLiteral("%1 de %2 a %3")
+                         .arg(name, LevelText(ValueOf(*before, line)), LevelText(now));
+        }
+    }
+    return QStringLiteral("%1, %2: %3")
+        .arg(SecondsText(change.time, 3), GroupName(change.group),
+             lines.join(QStringLiteral(", ")));
+}
+
+// The newest kept changes, newest first, each against the one before it in
+// its group.
+QStringList LastChanges(const SignalRecorder& recorder)
+{
+    QStringList told;
+    const std::size_t size = recorder.Size();
+    for (std::size_t i = size; i > 0 && size - i < kChangesTold; --i) {
+        const SignalChange& change = recorder[i - 1];
+        std::optional<LineLevels> before;
+        std::size_t j = i - 1;
+        for (; j > 0 && i - 1 - j < kLookBack; --j) {
+            if (recorder[j - 1].group == change.group) {
+                before = recorder[j - 1].lines;
+                break;
+            }
+        }
+        if (!before && j == 0) before = recorder.Before(change.group);  // the first kept one
+        told << ChangeText(change, before);
+    }
+    return told;
+}
+
+}  // namespace
 
 CronogramaChart::CronogramaChart(const SignalRecorder& recorder, QWidget* parent)
     : QWidget(parent), recorder_(recorder)
@@ -29,6 +98,30 @@ void CronogramaChart::SetState(const ChartState& state)
 {
     state_ = state;
     update();
+    Describe();
+}
+
+void CronogramaChart::Describe()
+{
+    // What the picture shows, for a screen reader: the levels under the
+    // cursor (or the present ones) and the newest changes. Set only when
+    // it changes, which tells assistive technology.
+    QStringList text;
+    std::int64_t time = state_.now;
+    if (state_.cursorX) {
+        time = XToTime(size(), state_.window, *state_.cursorX);
+        text << QStringLiteral("Cursor en %1.").arg(SecondsText(time, 3));
+    } else {
+        text << QStringLiteral("Niveles actuales.");
+    }
+    for (SignalGroup group : kGroups)
+        text << LevelsText(group, LevelsAt(recorder_, group, time, state_.now)) + u'.';
+    const QStringList changes = LastChanges(recorder_);
+    text << (changes.isEmpty()
+                 ? QStringLiteral("Sin cambios.")
+                 : QStringLiteral("Últimos cambios: %1.").arg(changes.join(QStringLiteral("; "))));
+    const QString description = text.join(u' ');
+    if (description != accessibleDescription()) setAccessibleDescription(description);
 }
 
 QImage CronogramaChart::Picture() const
@@ -54,12 +147,14 @@ void CronogramaChart::mouseMoveEvent(QMouseEvent* event)
         state_.cursorX.reset();
     }
     update();
+    Describe();
 }
 
 void CronogramaChart::leaveEvent(QEvent*)
 {
     state_.cursorX.reset();
     update();
+    Describe();
 }
 
 // ---- The window ----
@@ -93,6 +188,7 @@ void CronogramaWindow::CreateControls()
     auto* savePicture = new QPushButton(QStringLiteral("Guardar imagen…"), this);
     savePicture->setToolTip(QStringLiteral("Guarda la vista como imagen PNG"));
     chart_ = new CronogramaChart(recorder_, this);
+    chart_->setAccessibleName(QStringLiteral("Cronograma de señales"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
     scroll_->setEnabled(false);
 

@@ -32,6 +32,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void Describe();  // the accessible description, from the record and the state
+
     const SignalRecorder& recorder_;
     cronograma::ChartState state_;
 };

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
@@ -34,22 +35,24 @@ TEST_F(FormFixture, ControlsReadAsWhatTheStudentSees)
         const char* description;
     };
     const Row rows[] = {
-        {"JCheckS5", QAccessible::CheckBox, "Pulsador P1", "Bit 5 del byte de estado simulado"},
+        {"JCheckS5", QAccessible::CheckBox, "Pulsador P1",
+         "Bit 5 del byte de estado simulado. Tecla: Alt+5."},
         {"JCheckS3", QAccessible::CheckBox, "Final de carrera S2",
-         "Bit 3 del byte de estado simulado"},
-        {"JCheckS6", QAccessible::CheckBox, "Bit 6 del byte de estado", "Sin uso"},
+         "Bit 3 del byte de estado simulado. Tecla: Alt+3."},
+        {"JCheckS6", QAccessible::CheckBox, "Bit 6 del byte de estado", "Sin uso. Tecla: Alt+6."},
         {"JCheck3", QAccessible::CheckBox, "Bit 3 del byte de datos (D3, lámpara de P1)",
-         "Byte de datos simulado"},
-        {"DataOut0", QAccessible::CheckBox, "Bit 0 del byte de datos (D0, motor P2)",
+         "Byte de datos simulado. Tecla: Ctrl+3."},
+        {"DataOut0", QAccessible::CheckBox, "Bit 0 del byte de datos (D0, motor P2): apagada",
          "Puerto de datos de la placa"},
-        {"DataOut6", QAccessible::CheckBox, "Bit 6 del byte de datos (D6, sin uso)",
+        {"DataOut6", QAccessible::CheckBox, "Bit 6 del byte de datos (D6, sin uso): apagada",
          "Puerto de datos de la placa"},
-        {"StatusIn7", QAccessible::CheckBox, "Bit 7 del byte de estado (final de carrera S1)",
+        {"StatusIn7", QAccessible::CheckBox,
+         "Bit 7 del byte de estado (final de carrera S1): apagada", "Puerto de estado de la placa"},
+        {"StatusIn4", QAccessible::CheckBox, "Bit 4 del byte de estado (pulsador P2): apagada",
          "Puerto de estado de la placa"},
-        {"StatusIn4", QAccessible::CheckBox, "Bit 4 del byte de estado (pulsador P2)",
-         "Puerto de estado de la placa"},
-        {"JLabel1", QAccessible::Button, "Salir", "Salir del programa"},
-        {"JLabel4", QAccessible::Button, "Información", "Características de la controladora"},
+        {"JLabel1", QAccessible::Button, "Salir", "Salir del programa. Tecla: Ctrl+Q."},
+        {"JLabel4", QAccessible::Button, "Información",
+         "Características de la controladora. Tecla: F1."},
         {"DAta1", QAccessible::StaticText, "Nibble alto del byte de datos en hexadecimal", ""},
         {"Digit", QAccessible::StaticText, "Nibble bajo del byte de estado en hexadecimal", ""},
         {"PlayFrame1", QAccessible::StaticText, "Dispositivo", "Posición del dispositivo simulado"},
@@ -157,24 +160,42 @@ TEST_F(FormFixture, PressActionsOfTheCommandLabelsDoWhatAClickDoes)
 {
     form->show();
     const QString press = QAccessibleActionInterface::pressAction();
+    // The press is queued, as Qt's own buttons queue theirs: nothing runs
+    // before the caller has its answer.
     Act(form->JLabel2, press);  // its handler answers the click
     Act(form->JLabel3, press);  // its handler answers the press of the button
+    EXPECT_TRUE(messages.isEmpty());
+    QCoreApplication::processEvents();
     EXPECT_EQ(messages, (QStringList{PushbuttonsMessage(), EndSwitchesMessage()}));
 
     Act(form->JLabel4, press);
+    QCoreApplication::processEvents();
     ASSERT_NE(form->Help(), nullptr);
     EXPECT_TRUE(form->Help()->isVisible());
 
     Act(form->JLabel1, press);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(FormFixture, LampsOutOfTheTabOrderAreStillReachedByTheirAction)
+TEST_F(FormFixture, LampsAreReadOnlyWithTheirStateInTheirName)
 {
-    for (TJCheck* lamp : form->StatusLamps) EXPECT_FALSE(lamp->focusPolicy() & Qt::TabFocus);
-    Act(form->StatusIn7, QAccessibleActionInterface::toggleAction());
-    EXPECT_TRUE(form->StatusIn7->Checked());
-    EXPECT_TRUE(Accessible(form->StatusIn7)->state().checked);
+    for (TJCheck* lamp : form->StatusLamps) {
+        EXPECT_FALSE(lamp->focusPolicy() & Qt::TabFocus);
+        EXPECT_FALSE(Accessible(lamp)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        EXPECT_TRUE(Accessible(lamp)->state().readOnly);
+    }
+    EXPECT_EQ(Text(form->StatusIn7, QAccessible::Name),
+              "Bit 7 del byte de estado (final de carrera S1): apagada");
+    form->ControladoraClick(nullptr);  // the polling on: its lamp lit
+    EXPECT_EQ(Text(form->BotonActivar, QAccessible::Name),
+              "Lámpara de Activar/Desactivar: encendida");
+    EXPECT_TRUE(
+        form->Controladora->accessibleDescription().startsWith("Lectura de la placa activada"));
+    form->ControladoraClick(nullptr);
+    EXPECT_TRUE(
+        form->Controladora->accessibleDescription().startsWith("Lectura de la placa desactivada"));
 }
 
 class KeyboardTest : public FormFixture {

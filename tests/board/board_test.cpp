@@ -76,7 +76,8 @@ TEST_F(BoardInUseTest, AnArduinoThatNeverAnswersGivesWayToTheVirtualBoardUnderTh
     EXPECT_NE(dynamic_cast<VirtualBoard*>(&CurrentPortIo()), nullptr);
     EXPECT_EQ(&CurrentPortIo(), &board->Io());
     EXPECT_EQ(form.Controladora->toolTip(), "Placa virtual");
-    EXPECT_EQ(form.Controladora->accessibleDescription(), "Placa virtual");
+    EXPECT_EQ(form.Controladora->accessibleDescription(),
+              "Lectura de la placa activada, cada 10 ms. Placa virtual");
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains("¿Tiene cargado el programa StandardFirmata?"));
     EXPECT_TRUE(told[0].contains(arduino->Path()));
@@ -236,7 +237,9 @@ TEST(BoardHint, NamesTheBoardWithoutMovingTheButton)
         EXPECT_EQ(BoardHint(c.backend, c.device), c.hint);
         form.SetBoardHint(BoardHint(c.backend, c.device));
         EXPECT_EQ(form.Controladora->toolTip(), c.hint);
-        EXPECT_EQ(form.Controladora->accessibleDescription(), c.hint);
+        // Whether the polling runs, then the board.
+        EXPECT_EQ(form.Controladora->accessibleDescription(),
+                  "Lectura de la placa desactivada. " + c.hint);
     }
     EXPECT_EQ(form.Controladora->geometry(), before);
     EXPECT_EQ(form.Controladora->text(), text);

@@ -307,6 +307,76 @@ TEST(CronogramaWindowTest, FollowsThePresentUntilPausedAndKeepsItsSpanInRange)
     EXPECT_EQ(window.Span(), 200'000);
 }
 
+// The change events are heard through AT-SPI (tests/e2e): this platform
+// sends none.
+TEST(CronogramaWindowTest, TheChartReadsAsTextTheLevelsAndTheNewestChanges)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    CronogramaWindow window(recorder);
+    CronogramaChart& chart = *window.Chart();
+    chart.resize(cronograma::PreferredChartSize());
+    window.Tick();
+    EXPECT_EQ(chart.accessibleDescription(),
+              "Niveles actuales. Placa: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "
+              "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. Sin cambios.");
+
+    now = 2'000'000;
+    recorder.Record(SignalGroup::Board, 0x08, 0x0F);  // S2, the four data lines
+    now = 5'000'000;
+    recorder.RecordData(SignalGroup::Simulator, 0x02);  // the data lines alone
+    now = 8'000'000;
+    recorder.Record(SignalGroup::Board, 0x00, 0x0A);
+    now = 9'000'000;
+    window.Tick();
+    const QString changes =
+        "Últimos cambios: 8,000 s, Placa: D0 de 1 a 0, D2 de 1 a 0, S3 de 1 a 0; "
+        "5,000 s, Simulador: D0 de ? a 0, D1 de ? a 1, D2 de ? a 0, D3 de ? a 0; "
+        "2,000 s, Placa: D0 de ? a 1, D1 de ? a 1, D2 de ? a 1, D3 de ? a 1, S3 de ? a 1, "
+        "S4 de ? a 0, S5 de ? a 0, S7 de ? a 0.";
+
+    // What the cursor reads, the present without one.
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> cursor;
+        const char* levels;
+    };
+    const Case cases[] = {
+        {"now", std::nullopt,
+         "Niveles actuales. Placa: D0 0, D1 1, D2 0, D3 1, S3 0, S4 0, S5 0, S7 0. "
+         "Simulador: D0 0, D1 1, D2 0, D3 0, S3 ?, S4 ?, S5 ?, S7 ?. "},
+        {"between the changes", 3'000'000,
+         "Cursor en 3,000 s. Placa: D0 1, D1 1, D2 1, D3 1, S3 1, S4 0, S5 0, S7 0. "
+         "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "},
+        {"before the record", 1'000'000,
+         "Cursor en 1,000 s. Placa: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "
+         "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cronograma::ChartState state = chart.State();
+        state.cursorX.reset();
+        if (c.cursor) state.cursorX = cronograma::TimeToX(chart.size(), state.window, *c.cursor);
+        chart.SetState(state);
+        EXPECT_EQ(chart.accessibleDescription(), QString::fromUtf8(c.levels) + changes);
+    }
+
+    // A change whose group's earlier one lies beyond the search says its
+    // levels alone.
+    for (int i = 0; i < 70; ++i) {
+        now += 1000;
+        recorder.RecordData(SignalGroup::Simulator, i % 2 ? 0x02 : 0x01);
+    }
+    now = 10'000'000;
+    recorder.Record(SignalGroup::Board, 0x10, 0x0A);  // P2
+    window.Tick();
+    EXPECT_TRUE(chart.accessibleDescription().endsWith(
+        "Últimos cambios: 10,000 s, Placa: D0 0, D1 1, D2 0, D3 1, S3 0, S4 1, S5 0, S7 0; "
+        "9,070 s, Simulador: D0 de 1 a 0, D1 de 0 a 1; "
+        "9,069 s, Simulador: D0 de 0 a 1, D1 de 1 a 0."))
+        << chart.accessibleDescription().toStdString();
+}
+
 // ---- Saving ----
 
 class CronogramaSaving : public ::testing::Test {

@@ -100,7 +100,8 @@ protected:
         QDir().mkpath(shots_);
         display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
         ASSERT_TRUE(display_->IsUp()) << "Xvfb did not start: " << display_->Log().toStdString();
-        program_.emplace(*display_, ProgramPath(), shots_, shots_ + QStringLiteral("/program.log"));
+        program_.emplace(*display_, ProgramPath(), shots_, shots_ + QStringLiteral("/program.log"),
+                         ProgramEnvironment());
         ASSERT_TRUE(program_->IsRunning()) << "the program did not start";
         window_ = program_->WaitForWindow(QStringLiteral("Form1"));
         ASSERT_NE(window_, 0ul) << "no window named Form1; the program said:\n"
@@ -109,6 +110,8 @@ protected:
 
     // The program to start: the built one, unless a case sets up another copy.
     virtual QString ProgramPath() { return QStringLiteral(VELANTO_PROGRAM); }
+    // What the program's environment gets besides the display's.
+    virtual QProcessEnvironment ProgramEnvironment() { return {}; }
 
     void TearDown() override
     {

@@ -82,7 +82,12 @@ public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
-    bool IsRunning() const { return process_.state() == QProcess::Running; }
+    // Whether it still runs. QProcess learns of the end from its event loop,
+    // and these tests run none: a wait of no time collects the ended child.
+    bool IsRunning() const
+    {
+        return process_.state() == QProcess::Running && !process_.waitForFinished(0);
+    }
     // Waits for the program's visible window named `caption`; 0 when none came.
     unsigned long WaitForWindow(const QString& caption) const;
     QString Output() const;  // what it has printed so far
@@ -92,7 +97,7 @@ public:
 
 private:
     const XDisplay& display_;
-    QProcess process_;
+    mutable QProcess process_;
     QString logFile_;
 };
 

@@ -8,6 +8,7 @@
 #include "widgets/tplayframe.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,8 @@ TEST(JLabelAccessibleTest, PressActionRaisesWhatALeftClickRaises)
         raised << QStringLiteral("click %1").arg(sender == &label);
     });
     actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(raised.isEmpty());  // queued: the caller has its answer first
+    QCoreApplication::processEvents();
     EXPECT_EQ(raised, (QStringList{QStringLiteral("down 1 %1").arg(int(Qt::LeftButton)),
                                    QStringLiteral("click 1")}));
 
@@ -113,6 +116,7 @@ TEST(JLabelAccessibleTest, PressActionRaisesWhatALeftClickRaises)
     label.setEnabled(false);
     EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(raised.isEmpty());
 }
 
@@ -126,14 +130,23 @@ TEST(DigitAccessibleTest, ValueIsTheCharacterShown)
     digit.SetValue(7);
     EXPECT_EQ(iface->text(QAccessible::Value), "7");
 
+    // The bridge reads a value interface (a number) and a text interface.
+    ASSERT_NE(iface->valueInterface(), nullptr);
+    ASSERT_NE(iface->textInterface(), nullptr);
+    EXPECT_TRUE(iface->state().readOnly);
     struct Row {
         std::uint8_t code;
         const char* shown;
+        QVariant number;  // none for a pattern that is no digit
     };
-    for (const Row& row : {Row{123, "A"}, Row{238, "B"}, Row{45, "C"}, Row{118, "D"}, Row{43, "F"},
-                           Row{95, "9"}, Row{0, ""}, Row{255, "segmentos 255"}}) {
+    for (const Row& row :
+         {Row{123, "A", 10}, Row{238, "B", 11}, Row{45, "C", 12}, Row{118, "D", 13},
+          Row{43, "F", 15}, Row{95, "9", 9}, Row{0, "", {}}, Row{255, "segmentos 255", {}}}) {
         digit.SetValueBinary(row.code);
-        EXPECT_EQ(iface->text(QAccessible::Value), QString::fromUtf8(row.shown)) << int(row.code);
+        const QString shown = QString::fromUtf8(row.shown);
+        EXPECT_EQ(iface->text(QAccessible::Value), shown) << int(row.code);
+        EXPECT_EQ(iface->textInterface()->text(0, iface->textInterface()->characterCount()), shown);
+        EXPECT_EQ(iface->valueInterface()->currentValue(), row.number) << int(row.code);
     }
 }
 
@@ -152,6 +165,8 @@ TEST(PlayFrameAccessibleTest, ValueIsTheFrameOrWhatTheDescriberSays)
         [](const TPlayFrame& s) { return QStringLiteral("digit %1").arg(s.FrameActual() - 1); });
     strip.SetFrameActual(5);
     EXPECT_EQ(iface->text(QAccessible::Value), "digit 4");
+    ASSERT_NE(iface->textInterface(), nullptr);  // the bridge reads it as text
+    EXPECT_EQ(iface->textInterface()->text(0, 7), "digit 4");
 }
 
 }  // namespace
