@@ -16,10 +16,10 @@ enum class BoardRegister : std::uint8_t { Data, Status };
 struct BoardLine {
     const char* portName;  // "D0" .. "D3", "S3" .. "S7"
     BoardRegister reg;
-    std::uint8_t bit;          // of the register's byte
-    const char* shortName;     // on the board: "motor P2", "S1" (UTF-8)
-    const char* description;   // in a sentence: "final de carrera S1" (UTF-8)
-    const char* wireName;      // ASCII, no blanks: the name in a saved file
+    std::uint8_t bit;           // of the register's byte
+    const char* shortName;      // on the board: "motor P2", "S1" (UTF-8)
+    const char* description;    // in a sentence: "final de carrera S1" (UTF-8)
+    const char* wireName;       // ASCII, no blanks: the name in a saved file
     std::uint8_t connectorPin;  // of the 25-pin connector
     std::uint8_t arduinoPin;    // digital pin of the Arduino Uno
 };
