@@ -1,8 +1,12 @@
 // The main window's ways to the cronograma: the key F3 and the menu of the
-// page's background. Every control keeps its own mouse buttons.
+// page's background. Every control keeps its own mouse buttons. And the
+// simulator's lines as the window opens, so that its rows are known from the
+// record's start.
 #include "app/cronograma/cronograma_window.h"
 #include "app/form1.h"
+#include "logic/simulator.h"
 #include "platform/tabbed_notebook.h"
+#include "widgets/tjcheck.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -16,6 +20,13 @@ void TForm1::WireCronograma()
     backgroundMenu_ = new QMenu(this);
     backgroundMenu_->addAction(QStringLiteral("Cronograma de señales…"), this,
                                &TForm1::ShowCronograma);
+
+    std::array<bool, 8> dataBits{};
+    for (std::size_t n = 0; n < dataBits.size(); ++n) dataBits[n] = DataBoxes[n]->Checked();
+    recorder_.StartWith(SignalGroup::Simulator,
+                        SimulatedStatus(JCheckS7->Checked(), JCheckS5->Checked(),
+                                        JCheckS4->Checked(), JCheckS3->Checked()),
+                        SimulatedData(dataBits));
 }
 
 CronogramaWindow* TForm1::ShowCronograma()

@@ -3,8 +3,13 @@
 // the button "Activar/Desactivar" does it. With "--measure S" it logs the
 // ticks for S seconds of unchanging status, then presses the board's
 // pushbuttons at odd moments and times each motor command, prints the
-// figures and quits.
+// figures and quits. With "--cronograma-full" the window "Cronograma" is
+// open the while, live over 10 minutes that hold a full ring of a bouncing
+// input (2^18 changes): the view repaints every 40 ms on the polling's
+// thread, and the ticks are measured all the same.
+#include "app/cronograma/cronograma_window.h"
 #include "app/form1.h"
+#include "logic/recorder.h"
 #include "measure.h"
 #include "platform/screen.h"
 #include "timing_board.h"
@@ -13,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -58,6 +64,22 @@ void MeasureReactions(TimingBoard& board)
     timer->start(37);
 }
 
+// The last 10 minutes of the recorder made of 2^18 changes, the newest now;
+// its clock goes on as the steady clock from there.
+void FillTheLastTenMinutes(SignalRecorder& recorder)
+{
+    auto offset = std::make_shared<std::int64_t>(-600'000'000);
+    const SignalRecorder::Clock steady = SignalRecorder::SteadyClock();
+    recorder.SetClock([offset, steady] { return steady() + *offset; });
+    const std::int64_t step = 600'000'000 / static_cast<std::int64_t>(recorder.Capacity());
+    for (std::size_t i = 0; recorder.Size() < recorder.Capacity(); ++i) {
+        *offset += step;
+        recorder.Record(i % 3 ? SignalGroup::Board : SignalGroup::Simulator, i % 2 ? 0x28 : 0x08,
+                        i % 4 < 2 ? 0x0A : 0x0F);
+    }
+    *offset = 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -75,6 +97,12 @@ int main(int argc, char* argv[])
     form.show();
     form.activateWindow();
     form.ControladoraClick(form.Controladora);  // the polling on, as the button does
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--cronograma-full") != 0) continue;
+        FillTheLastTenMinutes(form.Recorder());
+        CronogramaWindow* cronograma = form.ShowCronograma();
+        while (cronograma->Span() < 600'000'000) cronograma->Widen();
+    }
 
     if (seconds > 0) {
         bench::MeasurePolling(ticks, 1000, seconds, [&board] { MeasureReactions(board); });

@@ -1,6 +1,8 @@
 // Reads the key=value files of one benchmark run and prints the table:
 // program.N and floor.N hold run N of each side, label.N the start-up of the
-// floor with one text label, tick the tick costs.
+// floor with one text label, cronograma.N the program's polling with the
+// cronograma open over a full ring, tick the tick costs, chart the
+// cronograma's paint and save costs.
 // Every figure is the median over the runs of that side.
 #include <algorithm>
 #include <cmath>
@@ -66,7 +68,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s RESULTS_DIR\n", argv[0]);
         return 2;
     }
-    Values program, floor, label, tick;
+    Values program, floor, label, tick, cronograma, chart;
     int runs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
         const std::string name = entry.path().filename().string();
@@ -76,7 +78,9 @@ int main(int argc, char* argv[])
         }
         if (name.rfind("floor.", 0) == 0) ReadInto(entry.path(), floor);
         if (name.rfind("label.", 0) == 0) ReadInto(entry.path(), label);
+        if (name.rfind("cronograma.", 0) == 0) ReadInto(entry.path(), cronograma);
         if (name == "tick") ReadInto(entry.path(), tick);
+        if (name == "chart") ReadInto(entry.path(), chart);
     }
 
     std::printf("| figure | program | floor | ratio | target | met |\n");
@@ -116,6 +120,17 @@ int main(int argc, char* argv[])
         Fmt("%.3f ms", Median(program, "period_max_ms")),
         Fmt("%.3f ms", Median(floor, "period_max_ms")), "", "report", true);
 
+    // The view never holds the polling up: the same tick periods with the
+    // cronograma open, live over a full ring in a 10-minute view.
+    const double p99C = Median(cronograma, "period_p99_ms");
+    Row("tick period, 99th percentile, with the cronograma open live over a full ring (2^18 "
+        "changes in a 10-minute view)",
+        Fmt("%.3f ms", p99C), Fmt("%.3f ms", p99F), Fmt("%+.3f ms", p99C - p99F),
+        "at most 0.5 ms above the floor's", p99C - p99F <= 0.5);
+    Row("tick period, maximum (median of the runs' maxima), with the cronograma open as above",
+        Fmt("%.3f ms", Median(cronograma, "period_max_ms")),
+        Fmt("%.3f ms", Median(floor, "period_max_ms")), "", "report", true);
+
     const double reads = Max(program, "reaction_max_reads");
     const double missed = Max(program, "reactions_missed");
     Row("reaction: pushbutton change on the virtual board to the motor command",
@@ -141,6 +156,29 @@ int main(int argc, char* argv[])
     Row("cronograma: recorder feed added to a tick, lines unchanged",
         Fmt("median %.1f ns, ", Median(tick, "recorder_nochange_median_ns")) +
             Fmt("p99 %.1f ns", Median(tick, "recorder_nochange_p99_ns")),
+        "", "", "report", true);
+
+    // One paint of the chart (CPU time of the painting thread, 900 x 454).
+    const double empty = Median(chart, "chart_empty_median_ms");
+    const double full = Median(chart, "chart_full_median_ms");
+    Row("cronograma: one paint of the empty chart (10-minute view)",
+        Fmt("median %.2f ms, ", empty) + Fmt("max %.2f ms", Median(chart, "chart_empty_max_ms")),
+        "", "", "report", true);
+    Row("cronograma: one paint, a full ring (2^18 changes of a bouncing input) in a 10-minute view",
+        Fmt("median %.2f ms, ", full) + Fmt("max %.2f ms", Median(chart, "chart_full_max_ms")), "",
+        Fmt("%.1fx the empty chart", full / empty), "under 1 ms, at most 3x the empty chart",
+        full < 1 && full <= 3 * empty);
+    Row("cronograma: one paint, 60,000 changes in a 10-minute view",
+        Fmt("median %.2f ms", Median(chart, "chart_60k_median_ms")), "", "", "report", true);
+    Row("cronograma: one paint, a full ring in a 20 s view",
+        Fmt("median %.2f ms", Median(chart, "chart_full_20s_median_ms")), "", "", "report", true);
+    Row("--registro, a save as it goes of a full ring: the copy taken between two ticks",
+        Fmt("median %.2f ms, ", Median(chart, "save_copy_median_ms")) +
+            Fmt("max %.2f ms", Median(chart, "save_copy_max_ms")),
+        "", "", "under 2 ms", Median(chart, "save_copy_median_ms") < 2);
+    Row("--registro, a save as it goes of a full ring: the VCD text, on the saving thread",
+        Fmt("median %.1f ms, ", Median(chart, "save_vcd_median_ms")) +
+            Fmt("%.1f MB", Median(chart, "save_vcd_bytes") / 1e6),
         "", "", "report", true);
 
     const double memP = Median(program, "peak_kb"), memF = Median(floor, "peak_kb");

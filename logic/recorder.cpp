@@ -7,13 +7,6 @@ static_assert(sizeof(SignalChange) == 16, "the ring's memory in the README count
 static_assert(std::is_trivially_default_constructible_v<SignalChange>,
               "the ring's pages are touched only as it fills");
 
-LineValue ValueOf(LineLevels lines, std::size_t line)
-{
-    const unsigned bit = 1u << line;
-    if (!(lines.known & bit)) return LineValue::Unknown;
-    return (lines.levels & bit) ? LineValue::High : LineValue::Low;
-}
-
 LineLevels LevelsOf(std::uint8_t status, std::uint8_t data)
 {
     LineLevels lines{0, 0xFF};
@@ -43,7 +36,8 @@ SignalRecorder::Clock SignalRecorder::SteadyClock()
 
 SignalRecorder::SignalRecorder(Clock clock, std::size_t capacity)
     : capacity_(std::max<std::size_t>(capacity, 1)),
-      ring_(std::make_unique_for_overwrite<SignalChange[]>(capacity_))
+      ring_(std::make_unique_for_overwrite<SignalChange[]>(capacity_)),
+      blockLines_(std::make_unique<std::uint16_t[]>(BlockCount()))
 {
     SetClock(std::move(clock));
 }
@@ -59,6 +53,27 @@ void SignalRecorder::SetClock(Clock clock)
     keptFrom_ = 0;
     before_ = {};
     current_ = {};
+    std::fill_n(blockLines_.get(), BlockCount(), std::uint16_t{0});
+}
+
+std::unique_ptr<SignalRecorder> SignalRecorder::Copy() const
+{
+    const std::int64_t stopped = clock_();
+    auto copy = std::make_unique<SignalRecorder>([stopped] { return stopped; }, size_);
+    copy->start_ = start_;
+    copy->lastTime_ = lastTime_;
+    copy->startedAt_ = startedAt_;
+    for (std::size_t i = 0; i < size_; ++i) copy->ring_[i] = (*this)[i];
+    copy->size_ = size_;
+    copy->dropped_ = dropped_;
+    copy->keptFrom_ = keptFrom_;
+    copy->before_ = before_;
+    copy->current_ = current_;
+    // The copy's ring is full (of just its changes): every block is whole.
+    if (size_ > 0) {
+        for (std::size_t block = 0; block < copy->BlockCount(); ++block) copy->SumBlock(block);
+    }
+    return copy;
 }
 
 std::int64_t SignalRecorder::Now() const { return clock_() - start_; }
@@ -81,6 +96,16 @@ void SignalRecorder::RecordData(SignalGroup group, std::uint8_t data)
     Store(group, lines);
 }
 
+void SignalRecorder::StartWith(SignalGroup group, std::uint8_t status, std::uint8_t data)
+{
+    const std::size_t g = Index(group);
+    if (current_[g] != LineLevels{} || dropped_ > 0) {
+        Record(group, status, data);
+        return;
+    }
+    before_[g] = current_[g] = LevelsOf(status, data);
+}
+
 void SignalRecorder::Store(SignalGroup group, LineLevels lines)
 {
     // Kept in order even if a clock were to step back.
@@ -93,9 +118,44 @@ void SignalRecorder::Store(SignalGroup group, LineLevels lines)
         head_ = (head_ + 1) % capacity_;
         --size_;
     }
-    ring_[(head_ + size_) % capacity_] = SignalChange{lastTime_, group, lines};
+    const std::size_t slot = (head_ + size_) % capacity_;
+    ring_[slot] =
+        SignalChange{lastTime_, group, lines, ChangedLines(current_[Index(group)], lines)};
     ++size_;
     current_[Index(group)] = lines;
+    // A block's lines hold those of every change in it, old or new; once its
+    // last slot is written, all its changes are of this round of the ring,
+    // and its lines are summed again from them alone.
+    const std::size_t block = slot / kBlock;
+    blockLines_[block] = static_cast<std::uint16_t>(blockLines_[block] | LineBits(ring_[slot]));
+    if (slot % kBlock == kBlock - 1 || slot == capacity_ - 1) SumBlock(block);
+}
+
+void SignalRecorder::SumBlock(std::size_t block)
+{
+    std::uint16_t lines = 0;
+    const std::size_t end = std::min((block + 1) * kBlock, capacity_);
+    for (std::size_t slot = block * kBlock; slot < end; ++slot) lines |= LineBits(ring_[slot]);
+    blockLines_[block] = lines;
+}
+
+SignalRecorder::Block SignalRecorder::BlockAt(std::size_t i) const
+{
+    const std::size_t slot = (head_ + i) % capacity_;
+    const std::size_t block = slot / kBlock;
+    const std::size_t blockEnd = std::min((block + 1) * kBlock, capacity_);
+    return {std::min(i + (blockEnd - slot), size_), blockLines_[block]};
+}
+
+std::array<std::span<const SignalChange>, 2> SignalRecorder::Runs(std::size_t first) const
+{
+    if (first >= size_) return {};
+    const std::size_t begin = (head_ + first) % capacity_;
+    const std::size_t count = size_ - first;
+    const std::size_t toWrap = capacity_ - begin;
+    if (count <= toWrap) return {std::span<const SignalChange>(&ring_[begin], count), {}};
+    return {std::span<const SignalChange>(&ring_[begin], toWrap),
+            std::span<const SignalChange>(&ring_[0], count - toWrap)};
 }
 
 std::size_t SignalRecorder::FirstAfter(std::int64_t time) const

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 // The two sets of lines: the board the polling reads (real, USB or virtual)
 // and the simulated board of the page "Simulador".
@@ -32,7 +33,19 @@ struct LineLevels {
 };
 
 enum class LineValue : std::uint8_t { Low, High, Unknown };
-LineValue ValueOf(LineLevels lines, std::size_t line);
+inline LineValue ValueOf(LineLevels lines, std::size_t line)
+{
+    const unsigned bit = 1u << line;
+    if (!(lines.known & bit)) return LineValue::Unknown;
+    return (lines.levels & bit) ? LineValue::High : LineValue::Low;
+}
+// The lines whose value (0, 1 or unknown) differs between two moments.
+inline std::uint8_t ChangedLines(LineLevels a, LineLevels b)
+{
+    return static_cast<std::uint8_t>(
+        (static_cast<unsigned>(a.levels ^ b.levels) & a.known & b.known) |
+        static_cast<unsigned>(a.known ^ b.known));
+}
 
 // The levels of every line from the status and data bytes.
 LineLevels LevelsOf(std::uint8_t status, std::uint8_t data);
@@ -40,11 +53,12 @@ LineLevels LevelsOf(std::uint8_t status, std::uint8_t data);
 LineLevels DataLevelsOf(std::uint8_t data);
 inline constexpr std::uint8_t kDataLinesMask = 0x0F;  // D0..D3 of the table
 
-// One change: every line of the group after it.
+// One change: every line of the group after it, and which of them it changed.
 struct SignalChange {
     std::int64_t time;  // microseconds since the recorder started
     SignalGroup group;
     LineLevels lines;
+    std::uint8_t changed;  // the lines whose value this change changed
 };
 
 class SignalRecorder {
@@ -64,11 +78,21 @@ public:
     // Starts again, empty, on another clock (a test's fake one).
     void SetClock(Clock clock);
 
+    // A still copy of the record as it is now, for another thread to save
+    // while this one records on: the kept changes (in a ring of just their
+    // number), what was dropped, and a clock stopped at this moment.
+    std::unique_ptr<SignalRecorder> Copy() const;
+
     // The bytes a group shows now, both at one moment. Nothing is stored,
     // and the clock is not read, when its lines did not change.
     void Record(SignalGroup group, std::uint8_t status, std::uint8_t data);
     // A data byte alone (a write to the port); the status lines keep theirs.
     void RecordData(SignalGroup group, std::uint8_t data);
+    // The levels a group has had since the start, before any change of it
+    // (the simulator's boxes as the window opens): no change is stored, and
+    // the group is known from the record's first moment. Once the group has
+    // a change, it is recorded as a change.
+    void StartWith(SignalGroup group, std::uint8_t status, std::uint8_t data);
 
     std::int64_t Now() const;  // microseconds since the start
     // When the recorder started, on the wall clock, for a saved file's date.
@@ -78,6 +102,22 @@ public:
     std::size_t Size() const { return size_; }
     std::size_t Capacity() const { return capacity_; }
     const SignalChange& operator[](std::size_t i) const { return ring_[(head_ + i) % capacity_]; }
+    // The kept changes from index `first` on, in order, as at most two runs
+    // of contiguous memory (the ring's wrap between them): for a scan that
+    // pays no division per change.
+    std::array<std::span<const SignalChange>, 2> Runs(std::size_t first) const;
+
+    // The ring is summed up in blocks of kBlock changes, so that a scan can
+    // step over changes that touch only lines it no longer needs to follow
+    // (the cronograma's traces, per pixel column).
+    static constexpr std::size_t kBlock = 64;
+    struct Block {
+        std::size_t end;      // the index after the last kept change of the block
+        std::uint16_t lines;  // bit i: board line i; bit 8 + i: simulator line i
+    };
+    // The block that holds kept change `i`: where it ends, and the lines that
+    // may change anywhere in it (every one that does, perhaps a few more).
+    Block BlockAt(std::size_t i) const;
 
     // What the ring has dropped: how many changes, the time of the last one,
     // and the levels each group had then, which hold until its oldest kept
@@ -94,6 +134,12 @@ public:
 
 private:
     static std::size_t Index(SignalGroup group) { return static_cast<std::size_t>(group); }
+    static std::uint16_t LineBits(const SignalChange& change)
+    {
+        return static_cast<std::uint16_t>(change.changed << (8 * Index(change.group)));
+    }
+    std::size_t BlockCount() const { return (capacity_ + kBlock - 1) / kBlock; }
+    void SumBlock(std::size_t block);  // its lines from its changes alone
     void Store(SignalGroup group, LineLevels lines);
 
     Clock clock_;
@@ -102,6 +148,7 @@ private:
     std::chrono::system_clock::time_point startedAt_;
     std::size_t capacity_;
     std::unique_ptr<SignalChange[]> ring_;
+    std::unique_ptr<std::uint16_t[]> blockLines_;  // per block of the ring's storage
     std::size_t head_ = 0;
     std::size_t size_ = 0;
     std::uint64_t dropped_ = 0;

@@ -29,20 +29,48 @@ std::string LocalDate(std::chrono::system_clock::time_point when)
 std::string Seconds(std::int64_t microseconds)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%lld.%06lld",
+    std::snprintf(text, sizeof text, "%lld.%03lld",
                   static_cast<long long>(microseconds / 1'000'000),
-                  static_cast<long long>(microseconds % 1'000'000));
+                  static_cast<long long>(microseconds % 1'000'000 / 1000));
     return text;
+}
+
+// Text given from outside (the version), kept to printable ASCII.
+std::string Ascii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    }
+    return out;
+}
+
+// A recorder time in the file's unit, to the nearest.
+std::int64_t FileTime(std::int64_t microseconds)
+{
+    return (microseconds + kVcdUnit / 2) / kVcdUnit;
 }
 
 constexpr std::array<SignalGroup, kSignalGroupCount> kGroups{SignalGroup::Board,
                                                              SignalGroup::Simulator};
+constexpr std::array<const char*, kSignalGroupCount> kWirePrefixes{"placa_", "sim_"};
 
 }  // namespace
 
 char VcdIdentifier(SignalGroup group, std::size_t line)
 {
     return static_cast<char>('!' + static_cast<std::size_t>(group) * kSignalLineCount + line);
+}
+
+std::string VcdWireName(SignalGroup group, std::size_t line)
+{
+    return std::string(kWirePrefixes[static_cast<std::size_t>(group)]) +
+           kSignalLines[line].wireName;
+}
+
+const char* VcdScopeName(SignalGroup group)
+{
+    return kSignalGroupNames[static_cast<std::size_t>(group)];
 }
 
 std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version,
@@ -54,24 +82,23 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
 
     out += "$date\n  " + LocalDate(recorder.StartedAt() + std::chrono::microseconds(from)) +
            "\n$end\n";
-    out += "$version\n  ";
-    out += version;
-    out += "\n$end\n";
-    out += "$comment\n  Líneas de la placa y del simulador; tiempos en µs desde el inicio.\n";
+    out += "$version\n  " + Ascii(version) + "\n$end\n";
+    out += "$comment\n  Lineas de la placa y del simulador; tiempos en ms desde el inicio;"
+           " x: linea aun no vista.\n";
     if (recorder.Dropped() > 0) {
         out += "  El registro empieza a los " + Seconds(from) + " s: los " +
-               std::to_string(recorder.Dropped()) + " cambios anteriores no cabían en memoria.\n";
+               std::to_string(recorder.Dropped()) + " cambios anteriores no cabian en memoria.\n";
     }
-    out += "$end\n$timescale 1 us $end\n";
+    out += "$end\n$timescale 1 ms $end\n";
     for (SignalGroup group : kGroups) {
         out += "$scope module ";
-        out += kSignalGroupNames[static_cast<std::size_t>(group)];
+        out += VcdScopeName(group);
         out += " $end\n";
         for (std::size_t i = 0; i < kSignalLineCount; ++i) {
             out += "$var wire 1 ";
             out += VcdIdentifier(group, i);
             out += ' ';
-            out += kSignalLines[i].wireName;
+            out += VcdWireName(group, i);
             out += " $end\n";
         }
         out += "$upscope $end\n";
@@ -88,7 +115,8 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     for (; next < recorder.Size() && recorder[next].time <= from; ++next) {
         state[static_cast<std::size_t>(recorder[next].group)] = recorder[next].lines;
     }
-    out += "#" + std::to_string(from) + "\n$dumpvars\n";
+    const std::int64_t first = FileTime(from);
+    out += "#" + std::to_string(first) + "\n$dumpvars\n";
     for (SignalGroup group : kGroups) {
         for (std::size_t i = 0; i < kSignalLineCount; ++i) {
             out += ValueChar(ValueOf(state[static_cast<std::size_t>(group)], i));
@@ -99,31 +127,45 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     out += "$end\n";
     written = state;
 
-    std::int64_t lastTime = from;
+    // The file time each wire last changed at; a moment that changes a wire
+    // again within that millisecond goes a millisecond later.
+    std::array<std::array<std::int64_t, kSignalLineCount>, kSignalGroupCount> changedAt;
+    for (auto& group : changedAt) group.fill(first);
+    std::int64_t lastTime = first;
     while (next < recorder.Size()) {
         // Every change of one moment at once: a wire gets its last level.
         const std::int64_t time = recorder[next].time;
         for (; next < recorder.Size() && recorder[next].time == time; ++next) {
             state[static_cast<std::size_t>(recorder[next].group)] = recorder[next].lines;
         }
-        bool stamped = false;
+        std::int64_t stamp = std::max(FileTime(time), lastTime);
+        bool any = false;
+        for (SignalGroup group : kGroups) {
+            const std::size_t g = static_cast<std::size_t>(group);
+            for (std::size_t i = 0; i < kSignalLineCount; ++i) {
+                if (ValueOf(state[g], i) == ValueOf(written[g], i)) continue;
+                any = true;
+                if (changedAt[g][i] >= stamp) stamp = changedAt[g][i] + 1;
+            }
+        }
+        if (!any) continue;
+        // A moment held back into the millisecond of the one before joins it.
+        if (stamp != lastTime) out += "#" + std::to_string(stamp) + "\n";
+        lastTime = stamp;
         for (SignalGroup group : kGroups) {
             const std::size_t g = static_cast<std::size_t>(group);
             for (std::size_t i = 0; i < kSignalLineCount; ++i) {
                 const LineValue value = ValueOf(state[g], i);
                 if (value == ValueOf(written[g], i)) continue;
-                if (!stamped) {
-                    out += "#" + std::to_string(time) + "\n";
-                    stamped = true;
-                    lastTime = time;
-                }
                 out += ValueChar(value);
                 out += VcdIdentifier(group, i);
                 out += '\n';
+                changedAt[g][i] = stamp;
             }
             written[g] = state[g];
         }
     }
-    if (endTime > lastTime) out += "#" + std::to_string(endTime) + "\n";
+    const std::int64_t end = FileTime(endTime);
+    if (end > lastTime) out += "#" + std::to_string(end) + "\n";
     return out;
 }

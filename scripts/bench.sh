@@ -4,7 +4,7 @@
 # on a private Xvfb display, alternating runs, medians and ratios; then the
 # times of the port's failure paths (bench_port_stall) and the reaction of the
 # board on the USB port on an emulated Arduino (bench_firmata).
-#   scripts/bench.sh             five runs of each side (about 2.5 minutes)
+#   scripts/bench.sh             five runs of each side (about 4 minutes)
 #   BENCH_RUNS=3 scripts/bench.sh
 #   scripts/bench.sh --callgrind  adds instructions per tick under callgrind
 set -euo pipefail
@@ -54,9 +54,11 @@ measure() {
   "$bin/bench_xmap" "${program[@]}" >>"$results/$side.$run" 2>/dev/null
 }
 poll() {
-  local side=$1 run=$2 program
-  if [ "$side" = program ]; then program=$bin/bench_probe; else program=$bin/bench_floor; fi
-  "$program" --measure "$seconds" >>"$results/$side.$run" 2>/dev/null
+  local side=$1 run=$2 program=("$bin/bench_floor")
+  [ "$side" = program ] && program=("$bin/bench_probe")
+  # The program with the cronograma open, live over a full ring in 10 minutes.
+  [ "$side" = cronograma ] && program=("$bin/bench_probe" --cronograma-full)
+  "${program[@]}" --measure "$seconds" >>"$results/$side.$run" 2>/dev/null
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -69,11 +71,12 @@ for run in $(seq "$runs"); do
   for side in "${order[@]}"; do measure "$side" "$run"; done
 done
 for run in $(seq "$runs"); do
-  if ((run % 2)); then order=(program floor); else order=(floor program); fi
+  if ((run % 2)); then order=(program floor cronograma); else order=(cronograma floor program); fi
   for side in "${order[@]}"; do poll "$side" "$run"; done
   echo "  polling run $run of $runs done" >&2
 done
 "$bin/bench_tick" >"$results/tick" 2>/dev/null
+"$bin/bench_chart" >"$results/chart" 2>/dev/null
 
 "$bin/bench_report" "$results"
 echo "Load average (1, 5, 15 min) before: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)."

@@ -1,7 +1,9 @@
 // The window "Cronograma": the lines of the board and of the simulator over
-// time, scrolling live over the last seconds, with a cursor that reads the
-// levels under the pointer, a pause, a wider or narrower span, and saving
-// as VCD or PNG.
+// time, scrolling live over the last seconds; a cursor that reads the levels
+// (under the pointer, or at an edge it jumped to) and a marker, with the time
+// between them; zoom around the cursor, zoom to the whole record, pan by
+// wheel, drag or scroll bar; the previous and next edge of a chosen line;
+// saving as VCD or PNG. Every action has a key, shown in its hint.
 #pragma once
 
 #include "app/cronograma/cronograma_painter.h"
@@ -15,7 +17,8 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 
-// The traces: paints the record as the window tells it to.
+// The traces: paints the state the window gives it, and passes the
+// pointer's doings to the window.
 class CronogramaChart : public QWidget {
     Q_OBJECT
 public:
@@ -24,11 +27,25 @@ public:
 
     const cronograma::ChartState& State() const { return state_; }
     void SetState(const cronograma::ChartState& state);
-    QImage Picture() const;  // the chart as painted, for the PNG
+    // The chart as painted under its title line, for the PNG.
+    QImage Picture() const;
+
+    // Pixels the pointer moves, button held, before a press is a drag.
+    static constexpr int kDragThreshold = 4;
+
+signals:
+    void PointerMoved(QPointF at);  // over the chart, no drag under way
+    void PointerLeft();
+    void Clicked(QPointF at);  // pressed and released in place
+    void Dragged(double dx);   // moved this far, button held, since the last
+    void Wheeled(QPointF at, QPoint angleDelta, bool zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
@@ -36,16 +53,22 @@ private:
 
     const SignalRecorder& recorder_;
     cronograma::ChartState state_;
+    std::optional<QPointF> pressedAt_;
+    double lastDragX_ = 0;
+    bool dragging_ = false;
 };
 
 class CronogramaWindow : public QWidget {
     Q_OBJECT
 public:
-    // The spans the window can show, narrowest first, in microseconds.
-    static constexpr std::array<std::int64_t, 11> kSpans{
-        200'000,    500'000,    1'000'000,   2'000'000,   5'000'000,  10'000'000,
-        20'000'000, 60'000'000, 120'000'000, 300'000'000, 600'000'000};
-    static constexpr std::size_t kDefaultSpan = 6;  // 20 s
+    // The steps of the zoom, narrowest first, in microseconds. Beyond
+    // 10 minutes they serve a record that holds more.
+    static constexpr std::array<std::int64_t, 17> kSpans{
+        200'000,       500'000,       1'000'000,     2'000'000,      5'000'000,     10'000'000,
+        20'000'000,    60'000'000,    120'000'000,   300'000'000,    600'000'000,   1'200'000'000,
+        1'800'000'000, 3'600'000'000, 7'200'000'000, 14'400'000'000, 28'800'000'000};
+    static constexpr std::int64_t kDefaultSpan = 20'000'000;
+    static constexpr std::int64_t kLeastWideSpan = 600'000'000;  // Alejar reaches it at least
     static constexpr int kRefreshMs = 40;
 
     explicit CronogramaWindow(const SignalRecorder& recorder, QWidget* parent = nullptr);
@@ -56,11 +79,27 @@ public:
 
     bool Paused() const { return paused_; }
     void SetPaused(bool paused);
-    std::int64_t Span() const { return kSpans[span_]; }
+    std::int64_t Span() const { return span_; }
+    // Zoom one step: around the cursor when it is in view (the live view
+    // pauses there), else at the present while live, else at the middle.
     void Widen();
     void Narrow();
+    // The whole kept record in view, up to the present.
+    void ShowWholeRecord();
     // While paused: the moment the view ends at, kept within the record.
     void ShowUntil(std::int64_t end);
+    // Moves the view by `fraction` of its span (negative: earlier); pauses.
+    void Pan(double fraction);
+
+    // The cursor to the previous or next edge of the chosen line, the view
+    // paused and moved to show it. False when the line has none that way.
+    bool PreviousEdge();
+    bool NextEdge();
+    void ChooseLine(int step);  // the line above (-1) or below (+1)
+    void ChooseLine(cronograma::ChartLine line);
+    // The marker at the cursor (at the view's middle without one); again at
+    // the same place, it goes.
+    void ToggleMarker();
 
     // Save to a file; a failure is told in a message box. True when written.
     bool SaveRecord(const QString& path);
@@ -68,6 +107,7 @@ public:
 
     CronogramaChart* Chart() const { return chart_; }
     QPushButton* PauseButton() const { return pause_; }
+    QLabel* Readout() const { return readout_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -77,18 +117,37 @@ private:
     void CreateControls();
     void Refresh();
     void UpdateScrollBar();
+    void UpdateReadout();
+    void ZoomTo(std::int64_t span, std::optional<std::int64_t> anchor);
+    void ZoomSteps(int steps, std::optional<std::int64_t> anchor);
+    std::optional<std::int64_t> CursorInView() const;
+    cronograma::TimeWindow View() const { return {end_, span_}; }
+    std::int64_t LeastEnd() const;  // the view never starts before the record
+    bool JumpToEdge(bool forward);
+    void PointerMoved(QPointF at);
+    void Clicked(QPointF at);
+    void Dragged(double dx);
+    void Wheeled(QPointF at, QPoint angleDelta, bool zoom);
     void AskAndSaveRecord();
     void AskAndSavePicture();
 
     const SignalRecorder& recorder_;
-    std::size_t span_ = kDefaultSpan;
+    std::int64_t span_ = kDefaultSpan;
     bool paused_ = false;
     std::int64_t end_ = 0;
+    std::optional<std::int64_t> cursor_;
+    std::optional<std::int64_t> marker_;
+    cronograma::ChartLine chosen_;
+    std::optional<double> pointerX_;  // the pointer over the traces
+    bool cursorFollowsPointer_ = true;
+    int wheelRest_ = 0;  // eighths of a degree not yet turned into a step
+    QString note_;       // said once in the readout: "no hay más flancos"
     CronogramaChart* chart_ = nullptr;
     QPushButton* pause_ = nullptr;
     QPushButton* narrow_ = nullptr;
     QPushButton* widen_ = nullptr;
     QLabel* spanLabel_ = nullptr;
+    QLabel* readout_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     QTimer* timer_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/board/board_messages.h"
 #include "app/board/board_settings.h"
 #include "app/cronograma/cronograma_files.h"
+#include "app/cronograma/run_record.h"
 #include "app/form1.h"
 #include "app/start/command_line.h"
 #include "app/start/quit_on_signal.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -72,17 +75,21 @@ int main(int argc, char* argv[])
     form.activateWindow();
     board.TellRefusal();  // told once, after the window is up
     if (line.cronograma) form.ShowCronograma();
-    // SIGTERM and SIGINT end the loop as closing the window does.
+    // SIGTERM, SIGINT and SIGHUP end the loop as closing the window does.
     QuitOnSignal quitOnSignal([] { QCoreApplication::quit(); });
+    // A file-size limit makes a write fail, told, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // --registro: saved as it goes and at the end, also when the display is lost.
+    std::unique_ptr<RunRecord> runRecord;
+    if (!line.recordFile.isEmpty()) {
+        runRecord =
+            std::make_unique<RunRecord>(form.Recorder(), line.recordFile, [](const QString& text) {
+                std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(),
+                           stderr);
+            });
+    }
 
     int result = app.exec();  // the board is released on the way out; nothing is written
-    if (!line.recordFile.isEmpty()) {
-        const QString failure = SaveRecordAtExit(form.Recorder(), line.recordFile);
-        if (!failure.isEmpty()) {
-            std::fputs(QStringLiteral("velanto: %1\n").arg(failure).toLocal8Bit().constData(),
-                       stderr);
-            if (result == 0) result = 1;
-        }
-    }
+    if (runRecord && !runRecord->End() && result == 0) result = 1;
     return result;
 }

@@ -1,5 +1,6 @@
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/cronograma_window.h"
+#include "app/cronograma/run_record.h"
 #include "app/messages.h"
 #include "app/start/command_line.h"
 #include "app/start/quit_on_signal.h"
@@ -12,13 +13,21 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <csignal>
+#include <map>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,6 +136,20 @@ TEST(CronogramaRecord, ThePollingOfTheVirtualBoardIsRecordedOnItsClock)
     EXPECT_EQ(recorder[1].lines, Lines("S5 D1 D3"));
 }
 
+// The simulator's lines are known from the record's start, before any press.
+TEST_F(FormFixture, TheSimulatorsLinesAreKnownFromTheStart)
+{
+    const SignalRecorder& recorder = form->Recorder();
+    EXPECT_EQ(recorder.Size(), 0u);
+    const LineLevels start = recorder.At(SignalGroup::Simulator, 0);
+    EXPECT_EQ(start.known, 0xFF);
+    // The simulated stair lift waits at S1 (the top) when the window opens.
+    EXPECT_EQ(ValueOf(start, 7), form->JCheckS7->Checked() ? LineValue::High : LineValue::Low);
+    EXPECT_EQ(ValueOf(start, 6), LineValue::Low);  // P1 not pressed
+    // The board's stay unknown until the polling reads them.
+    EXPECT_EQ(recorder.At(SignalGroup::Board, 0), LineLevels{});
+}
+
 // ---- Geometry ----
 
 // A chart 900 wide: traces from x = 150 to x = 888 (738 pixels).
@@ -149,6 +172,15 @@ TEST(CronogramaGeometry, TimeAndPixelsMapBothWays)
     EXPECT_EQ(cronograma::GroupHeaderRect(kChart, SignalGroup::Simulator), QRect(0, 214, 900, 22));
     EXPECT_EQ(cronograma::LineRowRect(kChart, SignalGroup::Simulator, 7), QRect(0, 404, 900, 24));
     EXPECT_EQ(cronograma::AxisRect(kChart).top(), 428);
+    // The line under a height; none over a title or the axis.
+    EXPECT_EQ(cronograma::LineAtY(kChart, 30), (cronograma::ChartLine{SignalGroup::Board, 0}));
+    EXPECT_EQ(cronograma::LineAtY(kChart, 410), (cronograma::ChartLine{SignalGroup::Simulator, 7}));
+    EXPECT_EQ(cronograma::LineAtY(kChart, 220), std::nullopt);
+    EXPECT_EQ(cronograma::LineAtY(kChart, 440), std::nullopt);
+    // Zoom around a time keeps it at its place.
+    const cronograma::TimeWindow zoomed = cronograma::ZoomedAround(window, 15'000'000, 2'000'000);
+    EXPECT_EQ(zoomed.span, 2'000'000);
+    EXPECT_NEAR(cronograma::TimeToX(kChart, zoomed, 15'000'000), 334.5, 1e-6);
 }
 
 TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
@@ -179,6 +211,7 @@ TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
     EXPECT_DOUBLE_EQ(segments[2].x0, 150 + 738 * 0.8);
     EXPECT_EQ(segments[2].value, LineValue::Low);
     EXPECT_DOUBLE_EQ(segments[2].x1, 150 + 738 * 0.9);
+    for (const auto& segment : segments) EXPECT_FALSE(segment.busy);
     // D0 fell at 6 s (the stop command, then P1's); D1 stayed high from 2 s.
     const auto& d0 = traces[0];
     ASSERT_EQ(d0.size(), 3u);
@@ -187,6 +220,12 @@ TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
     EXPECT_EQ(d0[2].value, LineValue::Low);
     ASSERT_EQ(traces[1].size(), 2u);
     EXPECT_EQ(traces[1][1].value, LineValue::High);
+    // Both groups in one pass give the same.
+    const auto all = cronograma::AllTraceSegments(recorder, kChart, window, now);
+    ASSERT_EQ(all[0][s2].size(), 3u);
+    EXPECT_DOUBLE_EQ(all[0][s2][2].x0, segments[2].x0);
+    ASSERT_EQ(all[1][6].size(), 2u);  // the simulator's P1, unknown then high at 5 s
+    EXPECT_DOUBLE_EQ(all[1][6][1].x0, 150 + 738 * 0.5);
 
     // A window that starts after the changes: one segment at the level then.
     const auto later = cronograma::TraceSegments(recorder, SignalGroup::Board, kChart,
@@ -199,6 +238,243 @@ TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
               LevelsOf(0x08, 0x0A));
     EXPECT_EQ(cronograma::LevelsAt(recorder, SignalGroup::Board, 9'500'000, now), LineLevels{});
     EXPECT_EQ(cronograma::LevelText(LineValue::High), "1");
+}
+
+// Two edges or more of a line in one pixel column make a busy block over
+// that column; neighbouring busy columns are one block; a lone edge keeps
+// its exact place.
+TEST(CronogramaGeometry, EdgesCloserThanAPixelBecomeABusyBlock)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    // 0 .. 738 ms over 738 pixels: a pixel a millisecond, column 150 + t.
+    const auto at = [&](std::int64_t microseconds, std::uint8_t status) {
+        now = microseconds;
+        recorder.Record(SignalGroup::Board, status, 0x00);
+    };
+    at(0, 0x00);
+    at(100'200, 0x20);  // P1 up at x = 250.2, alone in its column
+    at(200'100, 0x00);  // in column 350: down, up, down
+    at(200'400, 0x20);
+    at(200'700, 0x00);
+    at(201'300, 0x20);  // column 351: up, down
+    at(201'600, 0x00);
+    at(400'500, 0x20);  // alone again: x = 550.5
+    now = 738'000;
+    const cronograma::TimeWindow window{738'000, 738'000};
+    const auto p1 = cronograma::TraceSegments(recorder, SignalGroup::Board, kChart, window, now)[6];
+    ASSERT_EQ(p1.size(), 5u);
+    EXPECT_EQ(p1[0].value, LineValue::Low);
+    EXPECT_NEAR(p1[0].x1, 250.2, 1e-9);
+    EXPECT_EQ(p1[1].value, LineValue::High);
+    EXPECT_NEAR(p1[1].x0, 250.2, 1e-9);
+    EXPECT_NEAR(p1[1].x1, 350, 1e-9);
+    EXPECT_TRUE(p1[2].busy);
+    EXPECT_NEAR(p1[2].x0, 350, 1e-9);
+    EXPECT_NEAR(p1[2].x1, 352, 1e-9);
+    EXPECT_EQ(p1[2].value, LineValue::Low);  // what it was left at
+    EXPECT_EQ(p1[3].value, LineValue::Low);
+    EXPECT_NEAR(p1[3].x0, 352, 1e-9);
+    EXPECT_NEAR(p1[3].x1, 550.5, 1e-9);
+    EXPECT_EQ(p1[4].value, LineValue::High);
+    EXPECT_NEAR(p1[4].x1, 888, 1e-9);
+    // S2 never changed after the start: one segment.
+    EXPECT_EQ(
+        cronograma::TraceSegments(recorder, SignalGroup::Board, kChart, window, now)[4].size(), 1u);
+}
+
+// A full ring of a bouncing input, shown over 10 minutes: at most two
+// segments per pixel column of each line, whatever the number of changes.
+TEST(CronogramaGeometry, AFullRingIn600SecondsIsAtMostTwoSegmentsPerColumn)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    for (std::int64_t tick = 0; recorder.Dropped() < 1000; ++tick) {
+        now = tick * 2'300;  // 600 s hold 260,000 of them
+        recorder.Record(tick % 3 ? SignalGroup::Board : SignalGroup::Simulator,
+                        static_cast<std::uint8_t>(tick % 2 ? 0x28 : 0x80),
+                        static_cast<std::uint8_t>(tick % 4 ? 0x0A : 0x05));
+    }
+    ASSERT_EQ(recorder.Size(), recorder.Capacity());
+    const cronograma::TimeWindow window{now, 600'000'000};
+    const auto traces = cronograma::AllTraceSegments(recorder, kChart, window, now);
+    const int columns = cronograma::PlotRight(kChart) - cronograma::PlotLeft();
+    std::size_t busy = 0;
+    for (const auto& group : traces) {
+        for (const auto& trace : group) {
+            ASSERT_FALSE(trace.empty());
+            EXPECT_LE(trace.size(), static_cast<std::size_t>(2 * columns + 2));
+            for (std::size_t i = 1; i < trace.size(); ++i) {
+                EXPECT_GE(trace[i].x0, trace[i - 1].x1 - 1e-9);  // left to right, no overlap
+            }
+            for (const auto& segment : trace) busy += segment.busy;
+        }
+    }
+    EXPECT_GT(busy, 0u);
+}
+
+// What a reduced trace must show, checked pixel column by pixel column
+// against the record's own edges: a column with two edges or more lies in a
+// busy block; one with one edge has a segment boundary at its exact place,
+// with the levels before and after; one with none, its level. On records
+// of random bursts (a bouncing input among slow changes), in small rings
+// that wrap, and windows of every size; the scan steps over blocks of the
+// ring and must miss nothing.
+void ExpectTraceShowsTheRecord(const SignalRecorder& recorder, SignalGroup group, std::size_t line,
+                               const std::vector<cronograma::TraceSegment>& trace,
+                               cronograma::TimeWindow window, std::int64_t now)
+{
+    const std::int64_t from = std::max({window.Start(), recorder.KeptFrom(), std::int64_t{0}});
+    const std::int64_t to = std::min(window.end, now);
+    if (from >= to) {
+        EXPECT_TRUE(trace.empty());
+        return;
+    }
+    const double fromX = cronograma::TimeToX(kChart, window, from);
+    const double toX = cronograma::TimeToX(kChart, window, to);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_DOUBLE_EQ(trace.front().x0, fromX);
+    EXPECT_NEAR(trace.back().x1, toX, 1e-9);
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        ASSERT_NEAR(trace[i].x0, trace[i - 1].x1, 1e-9) << "segments " << i - 1 << " and " << i;
+    }
+    struct Edge {
+        double x;
+        LineValue before, after;
+    };
+    std::map<long, std::vector<Edge>> columns;
+    LineValue level = ValueOf(recorder.At(group, from), line);
+    for (std::size_t i = recorder.FirstAfter(from); i < recorder.Size(); ++i) {
+        const SignalChange& change = recorder[i];
+        if (change.time >= to) break;
+        if (change.group != group) continue;
+        const LineValue value = ValueOf(change.lines, line);
+        if (value == level) continue;
+        const double x = cronograma::TimeToX(kChart, window, change.time);
+        columns[static_cast<long>(std::floor(x))].push_back({x, level, value});
+        level = value;
+    }
+    const auto at = [&](double x) -> const cronograma::TraceSegment* {
+        for (const auto& segment : trace) {
+            if (segment.x0 <= x && x <= segment.x1) return &segment;
+        }
+        return nullptr;
+    };
+    LineValue shown = ValueOf(recorder.At(group, from), line);
+    for (long column = static_cast<long>(std::floor(fromX)); column < toX; ++column) {
+        const auto found = columns.find(column);
+        const double middle = std::clamp(column + 0.5, fromX, toX);
+        if (found == columns.end()) {
+            const auto* segment = at(middle);
+            ASSERT_NE(segment, nullptr) << column;
+            // A block covers its own columns alone.
+            EXPECT_FALSE(segment->busy) << "column " << column << " has no edge";
+            EXPECT_EQ(segment->value, shown) << "column " << column;
+            continue;
+        }
+        const std::vector<Edge>& edges = found->second;
+        if (edges.size() >= 2) {
+            const auto* segment = at(middle);
+            ASSERT_NE(segment, nullptr) << column;
+            EXPECT_TRUE(segment->busy)
+                << "column " << column << " has " << edges.size() << " edges";
+            EXPECT_LE(segment->x0, std::max<double>(column, fromX) + 1e-9);
+            EXPECT_GE(segment->x1, std::min<double>(column + 1, toX) - 1e-9);
+        } else {
+            const Edge& edge = edges.front();
+            bool boundary = false;
+            for (std::size_t i = 0; i < trace.size(); ++i) {
+                if (std::abs(trace[i].x0 - edge.x) < 1e-9 && !trace[i].busy) {
+                    EXPECT_EQ(trace[i].value, edge.after) << "after the edge in column " << column;
+                    if (i > 0 && !trace[i - 1].busy) {
+                        EXPECT_EQ(trace[i - 1].value, edge.before) << "column " << column;
+                    }
+                    boundary = true;
+                }
+            }
+            EXPECT_TRUE(boundary || edge.x == fromX)
+                << "no boundary at the edge in column " << column;
+        }
+        shown = edges.back().after;
+    }
+}
+
+TEST(CronogramaGeometry, ReducedTracesShowEveryEdgeOfRandomBursts)
+{
+    std::mt19937 random(20);
+    for (std::size_t capacity : {std::size_t{3000}, std::size_t{640}, std::size_t{100'000}}) {
+        std::int64_t now = 0;
+        SignalRecorder recorder([&now] { return now; }, capacity);
+        std::uint8_t status = 0x08, data = 0x0F;
+        for (int i = 0; i < 40'000; ++i) {
+            const bool burst = (i / 500) % 2 == 0;  // a bouncing stretch, then a quiet one
+            now += burst ? 50 + random() % 3000 : 20'000 + random() % 400'000;
+            const SignalGroup group = random() % 4 ? SignalGroup::Board : SignalGroup::Simulator;
+            if (burst) {
+                status = static_cast<std::uint8_t>(status ^ 0x20);  // P1 bounces
+                if (random() % 7 == 0)
+                    data = static_cast<std::uint8_t>(data ^ (1u << random() % 4));
+            } else {
+                status = static_cast<std::uint8_t>(status ^ (0x08u << random() % 3));
+                data = static_cast<std::uint8_t>(data ^ (1u << random() % 4));
+            }
+            if (random() % 11 == 0) {
+                recorder.RecordData(group, data);
+            } else {
+                recorder.Record(group, status, data);
+            }
+        }
+        for (int view = 0; view < 12; ++view) {
+            const std::int64_t spans[] = {200'000, 2'000'000, 20'000'000, 600'000'000};
+            const std::int64_t span = spans[view % 4];
+            const std::int64_t end =
+                recorder.KeptFrom() +
+                static_cast<std::int64_t>(random() % (now - recorder.KeptFrom() + span));
+            const cronograma::TimeWindow window{end, span};
+            const auto traces = cronograma::AllTraceSegments(recorder, kChart, window, now);
+            for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
+                const auto alone = cronograma::TraceSegments(recorder, group, kChart, window, now);
+                for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "ring " << capacity << ", view " << view << ", group "
+                                 << int(group) << ", line " << line);
+                    const auto& trace = traces[static_cast<std::size_t>(group)][line];
+                    ExpectTraceShowsTheRecord(recorder, group, line, trace, window, now);
+                    ASSERT_EQ(alone[line].size(), trace.size());
+                    if (HasFailure()) return;
+                }
+            }
+        }
+    }
+}
+
+TEST(CronogramaGeometry, EdgesOfALineAreFoundBothWays)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    recorder.StartWith(SignalGroup::Simulator, 0x80, 0x00);  // at S1
+    now = 1'000'000;
+    recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);  // P1 pressed: S1 left
+    now = 2'000'000;
+    recorder.Record(SignalGroup::Board, 0x20, 0x0A);  // another group
+    now = 3'000'000;
+    recorder.Record(SignalGroup::Simulator, 0x00, 0x00);  // released
+    now = 3'500'000;
+    recorder.Record(SignalGroup::Simulator, 0x80, 0x00);  // S1 again
+    now = 5'000'000;
+
+    const cronograma::ChartLine p1{SignalGroup::Simulator, 6};
+    const cronograma::ChartLine s1{SignalGroup::Simulator, 7};
+    EXPECT_EQ(cronograma::NextEdge(recorder, p1, 0, now), 1'000'000);
+    EXPECT_EQ(cronograma::NextEdge(recorder, p1, 1'000'000, now), 3'000'000);
+    EXPECT_EQ(cronograma::NextEdge(recorder, p1, 3'000'000, now), std::nullopt);
+    EXPECT_EQ(cronograma::PreviousEdge(recorder, p1, 5'000'000, now), 3'000'000);
+    EXPECT_EQ(cronograma::PreviousEdge(recorder, p1, 3'000'000, now), 1'000'000);
+    EXPECT_EQ(cronograma::PreviousEdge(recorder, p1, 1'000'000, now), std::nullopt);
+    EXPECT_EQ(cronograma::PreviousEdge(recorder, s1, 3'400'000, now), 1'000'000);
+    EXPECT_EQ(cronograma::NextEdge(recorder, s1, 1'000'000, now), 3'500'000);
+    // A line that never changed has none.
+    EXPECT_EQ(cronograma::NextEdge(recorder, {SignalGroup::Simulator, 4}, 0, now), std::nullopt);
 }
 
 TEST(CronogramaGeometry, TheAxisIsMarkedInRoundSteps)
@@ -223,6 +499,36 @@ TEST(CronogramaGeometry, TheAxisIsMarkedInRoundSteps)
     }
 }
 
+// The cursor's time carries the digits a pixel carries, no more.
+TEST(CronogramaGeometry, TimesAreAsPreciseAsAPixel)
+{
+    struct Case {
+        std::int64_t span;
+        int decimals;
+        const char* time;   // 12.345678 s
+        const char* delta;  // 660.4 ms
+    } const cases[] = {
+        {200'000, 4, "12,3457 s", "+660,4 ms"},  // 0.27 ms a pixel
+        {20'000'000, 2, "12,35 s", "+660 ms"},   // 27 ms a pixel
+        {600'000'000, 0, "12 s", "+660 ms"},     // 0.8 s a pixel
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cronograma::PixelDecimals(kChart, c.span), c.decimals) << c.span;
+        EXPECT_EQ(cronograma::SecondsText(12'345'678, c.decimals), QString::fromUtf8(c.time));
+        EXPECT_EQ(cronograma::MillisecondsText(660'400, kChart, c.span, true),
+                  QString::fromUtf8(c.delta));
+    }
+    EXPECT_EQ(cronograma::MillisecondsText(-1'340'000, kChart, 20'000'000, true),
+              QString::fromUtf8("\u22121\u202F340 ms"));
+
+    cronograma::ChartState state;
+    state.window = {20'000'000, 20'000'000};
+    state.cursor = 12'345'678;
+    EXPECT_EQ(cronograma::CursorLabel(kChart, state), QStringLiteral("12,35 s"));
+    state.marker = 11'685'278;
+    EXPECT_EQ(cronograma::CursorLabel(kChart, state), QString::fromUtf8("12,35 s   Δ +660 ms"));
+}
+
 // ---- The picture ----
 
 bool ColourNear(const QImage& image, int x, int y, const QColor& colour)
@@ -231,6 +537,15 @@ bool ColourNear(const QImage& image, int x, int y, const QColor& colour)
         if (image.pixelColor(x, y + dy) == colour) return true;
     }
     return false;
+}
+
+QImage Paint(const SignalRecorder& recorder, const cronograma::ChartState& state,
+             QSize size = kChart)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    cronograma::PaintChart(painter, size, recorder, state);
+    return image;
 }
 
 TEST(CronogramaPicture, TracesAreDrawnAtTheirLevelAndTime)
@@ -242,11 +557,10 @@ TEST(CronogramaPicture, TracesAreDrawnAtTheirLevelAndTime)
     recorder.Record(SignalGroup::Board, 0x00, 0x0A);  // S2 left, P1's command
     now = 10'000'000;
 
-    CronogramaChart chart(recorder);
-    chart.resize(kChart);
-    chart.SetState({{10'000'000, 10'000'000}, now, std::nullopt});
-    const QImage picture = chart.Picture();
-    ASSERT_EQ(picture.size(), kChart);
+    cronograma::ChartState state;
+    state.window = {10'000'000, 10'000'000};
+    state.now = now;
+    const QImage picture = Paint(recorder, state);
     const QColor board = cronograma::kBoardTrace;
 
     // Placa's S2 row (line 4) spans y 118..141: high at 123, low at 136.
@@ -268,6 +582,93 @@ TEST(CronogramaPicture, TracesAreDrawnAtTheirLevelAndTime)
     }
     // The simulator's rows are drawn in their own colour: nothing of it here.
     EXPECT_FALSE(ColourNear(picture, 300, 375, cronograma::kSimulatorTrace));
+}
+
+// A line at 1 and a line at 0 differ without the cursor: the row has its
+// baseline, and the stretch at 1 is tinted down to it.
+TEST(CronogramaPicture, ALineAtOneIsTintedDownToItsBaseline)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    recorder.Record(SignalGroup::Board, 0x08, 0x0F);  // S2 (line 4) high
+    now = 5'000'000;
+    recorder.Record(SignalGroup::Board, 0x00, 0x0F);  // low
+    now = 10'000'000;
+    cronograma::ChartState state;
+    state.window = {10'000'000, 10'000'000};
+    state.now = now;
+    const QImage picture = Paint(recorder, state);
+    // Row 118..141: between the levels, tinted while at 1, not after.
+    EXPECT_EQ(picture.pixelColor(300, 130), cronograma::kBoardHigh);
+    EXPECT_NE(picture.pixelColor(700, 130), cronograma::kBoardHigh);
+    // The baseline of a row no line has reached yet (the simulator's S2,
+    // unknown): level 0's height, in grey, across the traces.
+    const QRect row = cronograma::LineRowRect(kChart, SignalGroup::Simulator, 4);
+    EXPECT_EQ(picture.pixelColor(600, cronograma::LevelY(row, LineValue::Low)),
+              cronograma::kBaseline);
+}
+
+// The cursor's time sits in the top title row, clear of the axis labels;
+// the marker's in the second; both lines cross the rows.
+TEST(CronogramaPicture, TheCursorsLabelStandsClearOfTheAxis)
+{
+    std::int64_t now = 10'000'000;
+    SignalRecorder recorder([&now] { return now; });
+    cronograma::ChartState state;
+    state.window = {10'000'000, 10'000'000};
+    state.now = now;
+    state.cursor = 5'000'000;  // x = 519
+    state.marker = 2'500'000;  // x = 334.5
+    const QImage picture = Paint(recorder, state);
+    const auto redIn = [&](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                count += picture.pixelColor(x, y) == cronograma::kCursor;
+            }
+        }
+        return count;
+    };
+    const QRect axis = cronograma::AxisRect(kChart);
+    EXPECT_GT(redIn(QRect(470, 2, 100, 18)), 200) << "the label in the top row";
+    EXPECT_EQ(redIn(QRect(cronograma::PlotLeft(), axis.top() + 1, 700, axis.height() - 1)), 0)
+        << "nothing of the cursor over the axis labels";
+    EXPECT_EQ(picture.pixelColor(519, 300), cronograma::kCursor);
+    int blue = 0;
+    const QRect second = cronograma::GroupHeaderRect(kChart, SignalGroup::Simulator);
+    for (int x = 300; x < 370; ++x)
+        blue += picture.pixelColor(x, second.center().y()) == cronograma::kMarker;
+    EXPECT_GT(blue, 10) << "the marker's label in the second title row";
+}
+
+// The PNG has a title line above the chart: the date the view starts at
+// and its interval.
+TEST(CronogramaPicture, ThePictureHasATitleWithTheDateAndTheInterval)
+{
+    std::int64_t now = 30'000'000;
+    SignalRecorder recorder([&now] { return now - 30'000'000; });
+    now += 30'000'000;
+    cronograma::ChartState state;
+    state.window = {30'000'000, 20'000'000};
+    state.now = 30'000'000;
+    const QString title = cronograma::PictureTitle(recorder, state);
+    const QDateTime start =
+        QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           recorder.StartedAt().time_since_epoch())
+                                           .count() +
+                                       10'000);
+    EXPECT_EQ(title, QStringLiteral("Cronograma · %1 · de 10 s a 30 s (20 s)")
+                         .arg(start.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    const QImage picture = cronograma::ChartPicture(kChart, recorder, state);
+    EXPECT_EQ(picture.size(), QSize(kChart.width(), kChart.height() + cronograma::kTitleHeight));
+    int dark = 0;
+    for (int x = 0; x < 300; ++x) {
+        for (int y = 0; y < cronograma::kTitleHeight; ++y) dark += qGray(picture.pixel(x, y)) < 100;
+    }
+    EXPECT_GT(dark, 100) << "the title is written";
+    // Below it, the chart as the window paints it.
+    EXPECT_EQ(picture.copy(0, cronograma::kTitleHeight, kChart.width(), kChart.height()),
+              Paint(recorder, state));
 }
 
 // ---- The window ----
@@ -293,18 +694,211 @@ TEST(CronogramaWindowTest, FollowsThePresentUntilPausedAndKeepsItsSpanInRange)
     EXPECT_EQ(window.Chart()->State().window.end, 31'000'000);
     window.ShowUntil(50'000'000);  // beyond the present: held at it
     EXPECT_EQ(window.Chart()->State().window.end, 36'000'000);
-    window.ShowUntil(-5);
-    EXPECT_EQ(window.Chart()->State().window.end, 0);
+    window.ShowUntil(-5);  // the view never starts before the record
+    EXPECT_EQ(window.Chart()->State().window.end, 20'000'000);
 
     window.SetPaused(false);
     window.Tick();
     EXPECT_EQ(window.Chart()->State().window.end, 36'000'000);
 
+    // Live, with no cursor: the zoom keeps the present at the right edge.
     for (int i = 0; i < 20; ++i) window.Widen();
     EXPECT_EQ(window.Span(), 600'000'000);
     EXPECT_EQ(window.Chart()->State().window.span, 600'000'000);
+    EXPECT_FALSE(window.Paused());
     for (int i = 0; i < 20; ++i) window.Narrow();
     EXPECT_EQ(window.Span(), 200'000);
+    EXPECT_EQ(window.Chart()->State().window.end, 36'000'000);
+}
+
+// The pointer's events, sent straight to the chart (offscreen, unshown).
+void SendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, widget->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+void MoveTo(QWidget* widget, QPointF at)
+{
+    SendMouse(widget, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+}
+void Drag(QWidget* widget, QPointF from, QPointF to)
+{
+    SendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+void ClickAt(QWidget* widget, QPointF at) { Drag(widget, at, at); }
+
+// Around the cursor: the moment under it stays under it, and the live view
+// stops there so that it does not scroll away.
+TEST(CronogramaWindowTest, TheZoomKeepsTheCursorWhereItIs)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    now = 60'000'000;
+    CronogramaWindow window(recorder);
+    window.Chart()->resize(kChart);
+    window.Tick();  // 40 s .. 60 s
+    const double x = cronograma::TimeToX(kChart, {60'000'000, 20'000'000}, 45'000'000);
+    MoveTo(window.Chart(), QPointF(x, 100));
+    const std::int64_t cursor = *window.Chart()->State().cursor;
+    EXPECT_NEAR(cursor, 45'000'000, 30'000);
+
+    window.Narrow();  // to 10 s
+    EXPECT_TRUE(window.Paused());
+    const auto& state = window.Chart()->State();
+    EXPECT_EQ(state.window.span, 10'000'000);
+    EXPECT_NEAR(cronograma::TimeToX(kChart, state.window, cursor), x, 0.5);
+    EXPECT_EQ(*state.cursor, cursor);
+    now += 5'000'000;
+    window.Tick();
+    EXPECT_NEAR(cronograma::TimeToX(kChart, window.Chart()->State().window, cursor), x, 0.5);
+}
+
+QWheelEvent Wheel(QPointF at, int delta, Qt::KeyboardModifiers modifiers)
+{
+    return QWheelEvent(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                       Qt::NoScrollPhase, false);
+}
+
+// Ctrl+wheel zooms around the pointer; the wheel alone and a drag pan.
+TEST(CronogramaWindowTest, TheWheelZoomsWithCtrlAndPansWithoutAndADragPans)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    now = 100'000'000;
+    CronogramaWindow window(recorder);
+    window.Chart()->resize(kChart);
+    window.Tick();  // 80 s .. 100 s
+    const QPointF at(cronograma::TimeToX(kChart, {100'000'000, 20'000'000}, 90'000'000), 100);
+
+    QWheelEvent closer = Wheel(at, 120, Qt::ControlModifier);
+    QCoreApplication::sendEvent(window.Chart(), &closer);
+    EXPECT_TRUE(window.Paused());
+    EXPECT_EQ(window.Span(), 10'000'000);
+    EXPECT_NEAR(cronograma::XToTime(kChart, window.Chart()->State().window, at.x()), 90'000'000,
+                20'000);
+
+    // A touchpad's small turns add up to one step.
+    QWheelEvent half = Wheel(at, -60, Qt::ControlModifier);
+    QCoreApplication::sendEvent(window.Chart(), &half);
+    EXPECT_EQ(window.Span(), 10'000'000);
+    QCoreApplication::sendEvent(window.Chart(), &half);
+    EXPECT_EQ(window.Span(), 20'000'000);
+
+    const std::int64_t end = window.Chart()->State().window.end;
+    QWheelEvent earlier = Wheel(at, 120, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.Chart(), &earlier);
+    EXPECT_EQ(window.Chart()->State().window.end, end - 2'000'000);  // a tenth of the view
+    EXPECT_EQ(window.Span(), 20'000'000);
+
+    // A drag to the right by a quarter of the traces' width: a quarter earlier.
+    const std::int64_t before = window.Chart()->State().window.end;
+    const QPointF from(400, 100);
+    Drag(window.Chart(), from, from + QPointF(738 / 4.0, 0));
+    EXPECT_NEAR(window.Chart()->State().window.end, before - 5'000'000, 10'000);
+    EXPECT_EQ(window.Chart()->State().marker, std::nullopt) << "a drag sets no marker";
+}
+
+// A click sets the marker and chooses the line; the time from the marker
+// to the cursor is read out in milliseconds.
+TEST(CronogramaWindowTest, AClickSetsTheMarkerAndTheReadoutGivesTheTimeBetween)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    now = 20'000'000;
+    CronogramaWindow window(recorder);
+    window.Chart()->resize(kChart);
+    window.SetPaused(true);  // 0 .. 20 s
+    const cronograma::TimeWindow view{20'000'000, 20'000'000};
+    const QRect p1 = cronograma::LineRowRect(kChart, SignalGroup::Simulator, 6);
+    const double x1 = cronograma::TimeToX(kChart, view, 5'000'000);
+    const double x2 = cronograma::TimeToX(kChart, view, 6'000'000);
+    ClickAt(window.Chart(), QPointF(x1, p1.center().y()));
+    const auto& state = window.Chart()->State();
+    ASSERT_TRUE(state.marker);
+    EXPECT_EQ(state.chosen, (cronograma::ChartLine{SignalGroup::Simulator, 6}));
+    MoveTo(window.Chart(), QPointF(x2, p1.center().y()));
+    ASSERT_TRUE(window.Chart()->State().cursor);
+    const std::int64_t delta = *window.Chart()->State().cursor - *window.Chart()->State().marker;
+    EXPECT_NEAR(delta, 1'000'000, 30'000);
+    EXPECT_TRUE(window.Readout()->text().contains(
+        QStringLiteral("Δ %1").arg(cronograma::MillisecondsText(delta, kChart, 20'000'000, true))))
+        << window.Readout()->text().toStdString();
+    EXPECT_TRUE(window.Readout()->text().contains(QStringLiteral("Simulador S5 P1")));
+
+    // M at the same place takes the marker away; M again puts it at the cursor.
+    window.ToggleMarker();
+    EXPECT_EQ(window.Chart()->State().marker, window.Chart()->State().cursor);
+    window.ToggleMarker();
+    EXPECT_EQ(window.Chart()->State().marker, std::nullopt);
+}
+
+// The keys ← and → take the cursor from edge to edge of the chosen line; ↑
+// and ↓ choose the line; the view pauses and follows the edge.
+TEST(CronogramaWindowTest, TheEdgeKeysWalkTheChosenLine)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    recorder.StartWith(SignalGroup::Simulator, 0x80, 0x00);
+    now = 10'000'000;
+    recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);  // P1 pressed
+    now = 10'400'000;
+    recorder.Record(SignalGroup::Simulator, 0x00, 0x00);  // released
+    now = 60'000'000;
+    CronogramaWindow window(recorder);
+    window.Chart()->resize(kChart);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Tick();  // 40 s .. 60 s: the press is out of view
+    for (int i = 0; i < 20; ++i) window.ChooseLine(-1);
+    EXPECT_EQ(window.Chart()->State().chosen, (cronograma::ChartLine{SignalGroup::Board, 0}));
+    for (int i = 0; i < 14; ++i) QTest::keyClick(&window, Qt::Key_Down);
+    ASSERT_EQ(window.Chart()->State().chosen, (cronograma::ChartLine{SignalGroup::Simulator, 6}));
+
+    QTest::keyClick(&window, Qt::Key_Left);  // back from the present
+    EXPECT_TRUE(window.Paused());
+    auto state = window.Chart()->State();
+    EXPECT_EQ(state.cursor, 10'400'000);
+    EXPECT_TRUE(state.window.Start() <= 10'400'000 && 10'400'000 <= state.window.end);
+    QTest::keyClick(&window, Qt::Key_Left);
+    EXPECT_EQ(window.Chart()->State().cursor, 10'000'000);
+    EXPECT_FALSE(window.PreviousEdge());
+    EXPECT_TRUE(window.Readout()->text().contains(QStringLiteral("no hay flancos antes")));
+    QTest::keyClick(&window, Qt::Key_Right);
+    EXPECT_EQ(window.Chart()->State().cursor, 10'400'000);
+    EXPECT_FALSE(window.NextEdge());
+    // The whole record at once.
+    QTest::keyClick(&window, Qt::Key_0);
+    EXPECT_EQ(window.Chart()->State().window, (cronograma::TimeWindow{60'000'000, 60'000'000}));
+    window.close();
+}
+
+TEST(CronogramaWindowTest, EscapeClosesTheWindow)
+{
+    SignalRecorder recorder;
+    CronogramaWindow window(recorder);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// Every button says what it does and its key.
+TEST(CronogramaWindowTest, EveryButtonHasAHintWithItsKey)
+{
+    SignalRecorder recorder;
+    CronogramaWindow window(recorder);
+    const auto buttons = window.findChildren<QPushButton*>();
+    EXPECT_LE(buttons.size(), 10);
+    for (const QPushButton* button : buttons) {
+        const QString hint = button->toolTip();
+        EXPECT_TRUE(hint.endsWith(QLatin1Char(')')) && hint.contains(QLatin1Char('(')))
+            << button->text().toStdString() << ": " << hint.toStdString();
+    }
 }
 
 // The change events are heard through AT-SPI (tests/e2e): this platform
@@ -355,8 +949,7 @@ TEST(CronogramaWindowTest, TheChartReadsAsTextTheLevelsAndTheNewestChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cronograma::ChartState state = chart.State();
-        state.cursorX.reset();
-        if (c.cursor) state.cursorX = cronograma::TimeToX(chart.size(), state.window, *c.cursor);
+        state.cursor = c.cursor;
         chart.SetState(state);
         EXPECT_EQ(chart.accessibleDescription(), QString::fromUtf8(c.levels) + changes);
     }
@@ -397,6 +990,14 @@ protected:
         if (!file.open(QIODevice::ReadOnly)) return {};
         return file.readAll().toStdString();
     }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The names in the folder: no stray temporary file left behind.
+    QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     std::int64_t now = 0;
     SignalRecorder recorder{[this] { return now; }};
@@ -426,12 +1027,94 @@ TEST_F(CronogramaSaving, AFailedSaveIsToldAndTheRecordCanBeSavedAfter)
     EXPECT_EQ(messages.size(), 2);
     const VcdFile file = ReadVcd(Read(good));
     ASSERT_EQ(file.error, "");
-    EXPECT_EQ(file.ValueAt(file.Id("Placa", "S3_S2"), 0), '1');
-    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "S5_P1"), 1'500'000), '1');
-    EXPECT_EQ(file.times.back(), 2'000'000);
+    EXPECT_EQ(file.ValueAt(file.Id("Placa", "placa_S3_S2"), 0), '1');
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 1'500), '1');
+    EXPECT_EQ(file.times.back(), 2'000);
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("run.vcd")});
 }
 
-TEST_F(CronogramaSaving, ThePictureIsAPngOfTheChart)
+// Sets a file-size limit below the record's size for the life of the object,
+// with SIGXFSZ ignored: a write past the limit then fails with EFBIG, as on
+// a full disk, and no root is needed.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A save that fails half-way is an error, and the good file that was there
+// keeps every byte.
+TEST_F(CronogramaSaving, AWriteErrorIsToldAndTheOldFileKeepsItsBytes)
+{
+    CronogramaWindow window(recorder);
+    window.Chart()->resize(kChart);
+    const QString record = dir.filePath(QStringLiteral("clase.vcd"));
+    const QString picture = dir.filePath(QStringLiteral("clase.png"));
+    const QByteArray old = "an old good record\n";
+    Write(record, old);
+    Write(picture, old);
+    QFile::setPermissions(record, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    {
+        const FileSizeLimit limit(200);
+        EXPECT_FALSE(window.SaveRecord(record));
+        EXPECT_FALSE(window.SavePicture(picture));
+    }
+    ASSERT_EQ(messages.size(), 2);
+    for (const QString& message : messages) {
+        EXPECT_TRUE(message.contains(QStringLiteral("tamaño máximo"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("se conserva como estaba")))
+            << message.toStdString();
+    }
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("No se pudo guardar el registro")));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("No se pudo guardar la imagen")));
+    EXPECT_EQ(QByteArray::fromStdString(Read(record)), old);
+    EXPECT_EQ(QByteArray::fromStdString(Read(picture)), old);
+    EXPECT_EQ(Files().size(), 2) << Files().join(' ').toStdString();
+
+    // Without the limit the same saves work, and the file keeps its permissions.
+    EXPECT_TRUE(window.SaveRecord(record));
+    EXPECT_EQ(ReadVcd(Read(record)).error, "");
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(record).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Files().size(), 2);
+}
+
+// A target that is not a regular file is refused and left as it was: a
+// named pipe here (a device such as /dev/full, for root, alike).
+TEST_F(CronogramaSaving, ATargetThatIsNotARegularFileIsRefused)
+{
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_TRUE(RecordPathProblem(pipe).contains(QStringLiteral("no es un archivo normal")))
+        << RecordPathProblem(pipe).toStdString();
+    EXPECT_TRUE(RecordPathProblem(QStringLiteral("/dev/full"))
+                    .contains(QStringLiteral("no es un archivo normal")));
+    const QString failure = SaveRecordFile(recorder, pipe);
+    EXPECT_TRUE(failure.contains(QStringLiteral("no es un archivo normal")))
+        << failure.toStdString();
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(CronogramaSaving, ThePictureIsAPngOfTheChartUnderItsTitle)
 {
     CronogramaWindow window(recorder);
     window.Chart()->resize(kChart);
@@ -440,6 +1123,7 @@ TEST_F(CronogramaSaving, ThePictureIsAPngOfTheChart)
     QImage saved;
     ASSERT_TRUE(saved.load(path, "PNG"));
     EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), window.Chart()->Picture());
+    EXPECT_EQ(saved.height(), kChart.height() + cronograma::kTitleHeight);
 
     EXPECT_FALSE(window.SavePicture(dir.filePath(QStringLiteral("gone/vista.png"))));
     ASSERT_EQ(messages.size(), 1);
@@ -458,15 +1142,77 @@ TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFold
     const qsizetype start = message.lastIndexOf(QStringLiteral("«")) + 1;
     const QString spare = message.mid(start, message.lastIndexOf(QStringLiteral("»")) - start);
     ASSERT_TRUE(spare.startsWith(QDir::tempPath())) << message.toStdString();
+    EXPECT_TRUE(QFileInfo(spare).fileName().startsWith(QStringLiteral("velanto-registro-")));
     const VcdFile file = ReadVcd(Read(spare));
     QFile::remove(spare);
     ASSERT_EQ(file.error, "");
-    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "S5_P1"), 1'500'000), '1');
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 1'500), '1');
 
     // And written where it was asked when that works.
     const QString good = dir.filePath(QStringLiteral("run.vcd"));
     EXPECT_EQ(SaveRecordAtExit(recorder, good), QString());
     EXPECT_EQ(ReadVcd(Read(good)).error, "");
+}
+
+// --registro: the record is saved as it goes, atomically, and at the end.
+TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
+{
+    const QString path = dir.filePath(QStringLiteral("clase.vcd"));
+    QStringList told;
+    RunRecord run(
+        recorder, path, [&told](const QString& text) { told << text; },
+        std::chrono::milliseconds(20));
+    // The timer saves on its own, on the saving thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run.SavesDone() > 0; }, 10'000));
+    run.WaitForSave();
+    VcdFile file = ReadVcd(Read(path));
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 1'500), '1');
+
+    now = 3'000'000;
+    recorder.Record(SignalGroup::Simulator, 0x80, 0x00);
+    now = 4'000'000;
+    EXPECT_TRUE(run.End());
+    file = ReadVcd(Read(path));
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S7_S1"), 3'000), '1');
+    EXPECT_EQ(file.times.back(), 4'000);
+    EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
+    // Once: a second end saves nothing more.
+    now = 5'000'000;
+    EXPECT_TRUE(run.End());
+    EXPECT_EQ(ReadVcd(Read(path)).times.back(), 4'000);
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("clase.vcd")});
+}
+
+// A save as it goes that fails is told once, and the last good one stays.
+TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
+{
+    const QString path = dir.filePath(QStringLiteral("clase.vcd"));
+    QStringList told;
+    RunRecord run(
+        recorder, path, [&told](const QString& text) { told << text; }, std::chrono::hours(1));
+    run.SaveInBackground();
+    run.WaitForSave();
+    const std::string good = Read(path);
+    ASSERT_FALSE(good.empty());
+    for (int i = 0; i < 200; ++i) {  // a record too long for the limit below
+        now += 10'000;
+        recorder.Record(SignalGroup::Board, i % 2 ? 0x20 : 0x08, 0x0A);
+    }
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(good.size()) + 10);
+        run.SaveInBackground();
+        run.WaitForSave();
+        run.SaveInBackground();
+        run.WaitForSave();
+    }
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("durante la sesión"))) << told[0].toStdString();
+    EXPECT_EQ(Read(path), good);
+    EXPECT_TRUE(run.End());
+    EXPECT_EQ(ReadVcd(Read(path)).changes.at(ReadVcd(Read(path)).Id("Placa", "placa_S5_P1")).size(),
+              200u);
 }
 
 TEST(CronogramaFiles, APathForTheRecordIsCheckedAtTheStart)
@@ -479,7 +1225,8 @@ TEST(CronogramaFiles, APathForTheRecordIsCheckedAtTheStart)
         {dir.filePath(QStringLiteral("run.vcd")), ""},
         {dir.filePath(QStringLiteral("missing/run.vcd")), "no existe"},
         {dir.path(), "es una carpeta"},
-        {QString(), "falta el fichero"},
+        {QStringLiteral("/dev/null"), "no es un archivo normal"},
+        {QString(), "falta el archivo"},
     };
     for (const Case& c : cases) {
         const QString problem = RecordPathProblem(c.path);
@@ -610,22 +1357,24 @@ TEST(CronogramaCommandLine, OpensTheWindowAndNamesTheRecord)
     EXPECT_TRUE(help.out.contains(QStringLiteral("--registro ARCHIVO")));
 }
 
-TEST(CronogramaQuitOnSignal, TermAndIntEndTheLoopAndTheOldHandlersComeBack)
+TEST(CronogramaQuitOnSignal, TermIntAndHupEndTheLoopAndTheOldHandlersComeBack)
 {
     int calls = 0;
     {
         QuitOnSignal quit([&calls] { ++calls; });
         ASSERT_TRUE(quit.IsInstalled());
-        for (int signal : {SIGTERM, SIGINT}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
             const int before = calls;
             std::raise(signal);  // the handler has written to the pipe on return
             for (int i = 0; i < 100 && calls == before; ++i) QCoreApplication::processEvents();
             EXPECT_EQ(calls, before + 1) << signal;
         }
     }
-    struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 }  // namespace

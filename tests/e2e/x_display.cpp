@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 constexpr int kToolTimeoutMs = 60'000;
@@ -93,6 +95,12 @@ XDisplay::XDisplay(const QString& logFile) : logFile_(logFile)
 }
 
 XDisplay::~XDisplay() { Stop(server_); }
+
+void XDisplay::Kill()
+{
+    server_.kill();
+    server_.waitForFinished(kToolTimeoutMs);
+}
 
 QString XDisplay::Log() const
 {
@@ -240,6 +248,18 @@ QString RunningProgram::Output() const { return ReadText(logFile_); }
 int RunningProgram::Terminate()
 {
     process_.terminate();
+    if (!process_.waitForFinished(kToolTimeoutMs)) return -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+int RunningProgram::EndWith(int signal)
+{
+    ::kill(static_cast<pid_t>(process_.processId()), signal);
+    return WaitForEnd();
+}
+
+int RunningProgram::WaitForEnd()
+{
     if (!process_.waitForFinished(kToolTimeoutMs)) return -1;
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }

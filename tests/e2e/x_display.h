@@ -35,6 +35,9 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
 
     bool IsUp() const { return !name_.isEmpty(); }
+    // Stops the server at once, as a session's end or a crash of X would:
+    // every client loses its connection.
+    void Kill();
     QString Name() const { return name_; }  // ":3"
     QString Log() const;                    // what the server has said so far
 
@@ -94,6 +97,10 @@ public:
     // Sends SIGTERM and waits for the end; the exit code, or -1 if it did
     // not end normally.
     int Terminate();
+    // Sends `signal` (SIGHUP, SIGKILL) and waits for the end, as Terminate.
+    int EndWith(int signal);
+    // Waits for an end the program comes to by itself; as Terminate.
+    int WaitForEnd();
 
 private:
     const XDisplay& display_;

@@ -2,6 +2,7 @@
 
 #include "logic/recorder_vcd.h"
 #include "support/vcd_reader.h"
+#include "support/wave_readers.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <set>
 
 // Counts the allocations of this test program while a test asks for it.
 namespace {
@@ -184,9 +186,60 @@ TEST(SignalRecorder, OnceWarmAChangeAllocatesNothing)
     EXPECT_EQ(recorder.Size(), 64u);
 }
 
+// ---- What the view and the saves ask of the recorder ----
+
+TEST(SignalRecorder, AGroupCanBeKnownFromTheStart)
+{
+    FakeClock clock;
+    SignalRecorder recorder(clock.Get());
+    clock.now += 30'000;
+    recorder.StartWith(SignalGroup::Simulator, 0x08, 0x00);  // at S2, nothing pressed
+    EXPECT_EQ(recorder.Size(), 0u);
+    EXPECT_EQ(recorder.At(SignalGroup::Simulator, 0), Lines("S3"));
+    EXPECT_EQ(recorder.Before(SignalGroup::Simulator), Lines("S3"));
+    EXPECT_EQ(recorder.At(SignalGroup::Board, 0), LineLevels{});
+    // Once the group has changed, it is a change like any other.
+    recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);
+    recorder.StartWith(SignalGroup::Simulator, 0x08, 0x00);
+    EXPECT_EQ(recorder.Size(), 2u);
+}
+
+TEST(SignalRecorder, ACopyIsStillAndTheRunsCoverTheRingInOrder)
+{
+    FakeClock clock;
+    SignalRecorder recorder(clock.Get(), 5);
+    for (int tick = 1; tick <= 7; ++tick) {
+        clock.now += 10'000;
+        recorder.Record(SignalGroup::Board, tick % 2 ? 0x20 : 0x08, 0x0A);
+    }
+    ASSERT_EQ(recorder.Dropped(), 2u);
+    // The ring has wrapped: two runs, oldest first.
+    std::vector<std::int64_t> times;
+    for (const auto run : recorder.Runs(1)) {
+        for (const SignalChange& change : run) times.push_back(change.time);
+    }
+    EXPECT_EQ(times, (std::vector<std::int64_t>{40'000, 50'000, 60'000, 70'000}));
+    EXPECT_TRUE(recorder.Runs(5)[0].empty());
+
+    const auto copy = recorder.Copy();
+    clock.now += 10'000;
+    recorder.Record(SignalGroup::Board, 0x80, 0x0A);
+    ASSERT_EQ(copy->Size(), 5u);
+    EXPECT_EQ(copy->Now(), 70'000);
+    EXPECT_EQ(copy->KeptFrom(), recorder.KeptFrom() - 10'000);
+    EXPECT_EQ(copy->Dropped(), 2u);
+    EXPECT_EQ((*copy)[4].time, 70'000);
+    EXPECT_EQ(copy->StartedAt(), recorder.StartedAt());
+    EXPECT_EQ(RecordToVcd(*copy, "v", copy->Now()).find("#80"), std::string::npos);
+}
+
 // ---- The saved file ----
 
-// Every wire's value in the file after each kept change is the recorder's.
+// A recorder time as the file writes it: milliseconds, to the nearest.
+std::int64_t InFile(std::int64_t microseconds) { return (microseconds + 500) / 1000; }
+
+// Every wire's value in the file after each kept change is the recorder's
+// (the changes of these tests are whole milliseconds apart).
 void ExpectFileMatchesRecord(const VcdFile& file, const SignalRecorder& recorder)
 {
     std::vector<std::int64_t> times{recorder.KeptFrom()};
@@ -195,13 +248,21 @@ void ExpectFileMatchesRecord(const VcdFile& file, const SignalRecorder& recorder
         for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
             const LineLevels lines = recorder.At(group, time);
             for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-                const std::string id =
-                    file.Id(kSignalGroupNames[std::size_t(group)], kSignalLines[line].wireName);
+                const std::string id = file.Id(VcdScopeName(group), VcdWireName(group, line));
                 const char expected = "01x"[static_cast<int>(ValueOf(lines, line))];
-                EXPECT_EQ(file.ValueAt(id, time), expected)
-                    << kSignalLines[line].wireName << " at " << time;
+                EXPECT_EQ(file.ValueAt(id, InFile(time)), expected)
+                    << VcdWireName(group, line) << " at " << time;
             }
         }
+    }
+}
+
+// No byte of the file is above 0x7F: GTKWave takes the first one as the
+// end of the file.
+void ExpectAscii(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80u) << "byte " << i;
     }
 }
 
@@ -217,35 +278,44 @@ TEST(RecordToVcd, DeclaresTheGroupsAndLinesAndGivesBackEveryChange)
     clock.now += 30'000;
     recorder.Record(SignalGroup::Board, 0x00, 0x0A);
 
-    const VcdFile file = ReadVcd(RecordToVcd(recorder, "velanto 1.0", 2'000'000));
+    const std::string text = RecordToVcd(recorder, "velanto 1.0", 2'000'000);
+    ExpectAscii(text);
+    const VcdFile file = ReadVcd(text);
     ASSERT_EQ(file.error, "");
-    EXPECT_EQ(file.sections.at("$timescale"), "1 us");
+    EXPECT_EQ(file.sections.at("$timescale"), "1 ms");
     EXPECT_EQ(file.sections.at("$version"), "velanto 1.0");
     EXPECT_EQ(file.scopes, (std::vector<std::string>{"Placa", "Simulador"}));
     EXPECT_EQ(file.wires.size(), 16u);
+    // Every name once in the whole file, the group in the name too: sigrok
+    // and PulseView drop the scopes.
+    std::set<std::string> names;
+    for (const auto& [id, wire] : file.wires) names.insert(wire.name);
+    EXPECT_EQ(names.size(), 16u);
     for (const char* name : {"D0_motor_P2", "D1_motor_P1", "D2_lampara_P2", "D3_lampara_P1",
                              "S3_S2", "S4_P2", "S5_P1", "S7_S1"}) {
-        EXPECT_NE(file.Id("Placa", name), "") << name;
-        EXPECT_NE(file.Id("Simulador", name), "") << name;
+        EXPECT_NE(file.Id("Placa", std::string("placa_") + name), "") << name;
+        EXPECT_NE(file.Id("Simulador", std::string("sim_") + name), "") << name;
     }
     // From the start, every line unknown until first seen; the end of the
-    // record is the last time.
-    EXPECT_EQ(file.times, (std::vector<std::int64_t>{0, 120'000, 1'120'000, 1'150'000, 2'000'000}));
-    EXPECT_EQ(file.ValueAt(file.Id("Placa", "S3_S2"), 0), 'x');
-    EXPECT_EQ(file.ValueAt(file.Id("Placa", "S3_S2"), 120'000), '1');
-    EXPECT_EQ(file.ValueAt(file.Id("Placa", "S3_S2"), 1'150'000), '0');
-    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "S5_P1"), 1'119'999), 'x');
-    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "S5_P1"), 1'120'000), '1');
+    // record is the last time. Milliseconds.
+    EXPECT_EQ(file.times, (std::vector<std::int64_t>{0, 120, 1'120, 1'150, 2'000}));
+    const std::string s2 = file.Id("Placa", "placa_S3_S2");
+    const std::string p1 = file.Id("Simulador", "sim_S5_P1");
+    EXPECT_EQ(file.ValueAt(s2, 0), 'x');
+    EXPECT_EQ(file.ValueAt(s2, 120), '1');
+    EXPECT_EQ(file.ValueAt(s2, 1'150), '0');
+    EXPECT_EQ(file.ValueAt(p1, 1'119), 'x');
+    EXPECT_EQ(file.ValueAt(p1, 1'120), '1');
     ExpectFileMatchesRecord(file, recorder);
     // Only changes are written: S1 of the board is told at 120 ms and never again.
-    EXPECT_EQ(file.changes.at(file.Id("Placa", "S7_S1")).size(), 2u);
+    EXPECT_EQ(file.changes.at(file.Id("Placa", "placa_S7_S1")).size(), 2u);
 }
 
 TEST(RecordToVcd, ChangesOfOneMomentGiveEachWireItsLastValueOnce)
 {
     FakeClock clock;
     SignalRecorder recorder(clock.Get());
-    clock.now += 40;
+    clock.now += 40'000;
     recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);
     clock.now += 3'000'000;
     // The end of a run: P1 released, then S1 engaged, in one moment.
@@ -254,12 +324,42 @@ TEST(RecordToVcd, ChangesOfOneMomentGiveEachWireItsLastValueOnce)
 
     const VcdFile file = ReadVcd(RecordToVcd(recorder, "velanto", 0));
     ASSERT_EQ(file.error, "");
-    const std::string s1 = file.Id("Simulador", "S7_S1");
-    const std::string p1 = file.Id("Simulador", "S5_P1");
+    const std::string s1 = file.Id("Simulador", "sim_S7_S1");
+    const std::string p1 = file.Id("Simulador", "sim_S5_P1");
     EXPECT_EQ(file.changes.at(s1),
-              (std::vector<std::pair<std::int64_t, char>>{{0, 'x'}, {40, '0'}, {3'000'040, '1'}}));
+              (std::vector<std::pair<std::int64_t, char>>{{0, 'x'}, {40, '0'}, {3'040, '1'}}));
     EXPECT_EQ(file.changes.at(p1),
-              (std::vector<std::pair<std::int64_t, char>>{{0, 'x'}, {40, '1'}, {3'000'040, '0'}}));
+              (std::vector<std::pair<std::int64_t, char>>{{0, 'x'}, {40, '1'}, {3'040, '0'}}));
+}
+
+// Times are rounded to the millisecond, but no pulse is lost: a change that
+// would share its millisecond with the previous change of its wire goes a
+// millisecond later, and later moments keep their order.
+TEST(RecordToVcd, APulseShorterThanAMillisecondIsKept)
+{
+    FakeClock clock;
+    SignalRecorder recorder(clock.Get());
+    clock.now += 10'200;
+    recorder.Record(SignalGroup::Simulator, 0x00, 0x00);
+    clock.now += 200;  // 10.4 ms: P1 pressed
+    recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);
+    clock.now += 300;  // 10.7 ms: released
+    recorder.Record(SignalGroup::Simulator, 0x00, 0x00);
+    clock.now += 400;  // 11.1 ms: S1
+    recorder.Record(SignalGroup::Simulator, 0x80, 0x00);
+    clock.now += 1'600;  // 12.7 ms
+    recorder.Record(SignalGroup::Board, 0x08, 0x00);
+
+    const VcdFile file = ReadVcd(RecordToVcd(recorder, "velanto", recorder.Now()));
+    ASSERT_EQ(file.error, "");
+    const std::string p1 = file.Id("Simulador", "sim_S5_P1");
+    EXPECT_EQ(file.changes.at(p1), (std::vector<std::pair<std::int64_t, char>>{
+                                       {0, 'x'}, {10, '0'}, {11, '1'}, {12, '0'}}));
+    // S1 at 11.1 ms: its moment follows the release, held at 12 ms; the board
+    // at 12.7 ms is rounded to 13 ms as usual.
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S7_S1"), 12), '1');
+    EXPECT_EQ(file.changes.at(file.Id("Placa", "placa_S3_S2")).back(),
+              (std::pair<std::int64_t, char>{13, '1'}));
 }
 
 TEST(RecordToVcd, AFileOfADroppingRingSaysFromWhenItStarts)
@@ -271,63 +371,125 @@ TEST(RecordToVcd, AFileOfADroppingRingSaysFromWhenItStarts)
         recorder.Record(SignalGroup::Board, tick % 2 ? 0x20 : 0x28, 0x0A);
     }
     ASSERT_EQ(recorder.Dropped(), 6u);
-    const VcdFile file = ReadVcd(RecordToVcd(recorder, "velanto", recorder.Now()));
+    const std::string text = RecordToVcd(recorder, "velanto \xC2\xB5", recorder.Now());
+    ExpectAscii(text);
+    const VcdFile file = ReadVcd(text);
     ASSERT_EQ(file.error, "");
-    EXPECT_EQ(file.times.front(), 60'000);
-    EXPECT_NE(file.sections.at("$comment").find("0.060000 s"), std::string::npos);
+    EXPECT_EQ(file.times.front(), 60);
+    EXPECT_NE(file.sections.at("$comment").find("0.060 s"), std::string::npos);
     EXPECT_NE(file.sections.at("$comment").find(" 6 cambios"), std::string::npos);
     // The levels at the start are those the dropped changes left.
-    EXPECT_EQ(file.ValueAt(file.Id("Placa", "S3_S2"), 60'000), '1');
-    EXPECT_EQ(file.ValueAt(file.Id("Placa", "S5_P1"), 60'000), '1');
-    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "S5_P1"), 60'000), 'x');
+    EXPECT_EQ(file.ValueAt(file.Id("Placa", "placa_S3_S2"), 60), '1');
+    EXPECT_EQ(file.ValueAt(file.Id("Placa", "placa_S5_P1"), 60), '1');
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 60), 'x');
     ExpectFileMatchesRecord(file, recorder);
 }
 
-// GTKWave, where Debian's gtkwave package is installed, reads the file: its
-// converter to FST and back gives the same levels at every change. (vcd2fst
-// alone accepts even a file of nonsense, so its exit status proves little.)
-std::string RunTool(const QString& tool, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString()
-                      << " failed: " << process.readAllStandardError().toStdString();
-        return {};
+// ---- The real readers ----
+
+// A record trimmed by its ring, with both groups changing, written to a file.
+struct TrimmedRecord {
+    FakeClock clock;
+    SignalRecorder recorder{clock.Get(), 8};
+    QTemporaryDir dir;
+    QString vcd = dir.filePath(QStringLiteral("run.vcd"));
+    TrimmedRecord()
+    {
+        for (int tick = 1; tick <= 12; ++tick) {
+            clock.now += 10'000;
+            recorder.Record(SignalGroup::Board, tick % 2 ? 0x20 : 0x80, 0x0A);
+            recorder.Record(SignalGroup::Simulator, tick % 3 ? 0x20 : 0x00, 0x0A);
+        }
+        QFile out(vcd);
+        out.open(QIODevice::WriteOnly);
+        out.write(QByteArray::fromStdString(RecordToVcd(recorder, "velanto", recorder.Now())));
     }
-    return process.readAllStandardOutput().toStdString();
+};
+
+// GTKWave's converter to FST and back gives the same levels at every change.
+// (vcd2fst alone accepts even a file of nonsense, so its exit status proves
+// little.)
+TEST(RecordToVcd, GtkwavesConvertersReadTheSameLevels)
+{
+    TrimmedRecord run;
+    ASSERT_GT(run.recorder.Dropped(), 0u);
+    const QString fst = run.dir.filePath(QStringLiteral("run.fst"));
+    const ReaderOutput toFst = RunReader(QStringLiteral("vcd2fst"), {run.vcd, fst});
+    if (toFst.missing) GTEST_SKIP() << "vcd2fst (package gtkwave) is not installed";
+    ASSERT_EQ(toFst.error, "");
+    const ReaderOutput back = RunReader(QStringLiteral("fst2vcd"), {fst});
+    ASSERT_EQ(back.error, "");
+    const VcdFile file = ReadVcd(back.out);
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.scopes, (std::vector<std::string>{"Placa", "Simulador"}));
+    ExpectFileMatchesRecord(file, run.recorder);
 }
 
-TEST(RecordToVcd, GtkwaveReadsTheSameLevels)
+// GTKWave itself, with a Tcl script on a display of its own: it lists the
+// sixteen wires under their scopes and reads every level. (Its converters
+// have another parser; a byte above 0x7F made GTKWave itself give up.)
+TEST(RecordToVcd, GtkwaveListsBothGroupsAndReadsEveryLevel)
 {
-    const QString toFst = QStandardPaths::findExecutable(QStringLiteral("vcd2fst"));
-    const QString toVcd = QStandardPaths::findExecutable(QStringLiteral("fst2vcd"));
-    if (toFst.isEmpty() || toVcd.isEmpty()) {
-        GTEST_SKIP() << "vcd2fst and fst2vcd (package gtkwave) are not installed";
+    TrimmedRecord run;
+    if (QStandardPaths::findExecutable(QStringLiteral("gtkwave")).isEmpty()) {
+        GTEST_SKIP() << "gtkwave is not installed";
     }
-    FakeClock clock;
-    SignalRecorder recorder(clock.Get(), 8);
-    for (int tick = 1; tick <= 12; ++tick) {
-        clock.now += 10'000;
-        recorder.Record(SignalGroup::Board, tick % 2 ? 0x20 : 0x80, 0x0A);
-        recorder.Record(SignalGroup::Simulator, tick % 3 ? 0x20 : 0x00, 0x0A);
+    PrivateXvfb display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "no Xvfb for GTKWave";
+    const GtkwaveRead read = ReadWithGtkwave(run.vcd, display.Name());
+    ASSERT_EQ(read.run.error, "") << read.run.err;
+    ASSERT_EQ(read.facilities.size(), 16u) << read.run.out << read.run.err;
+    for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
+        for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+            const std::string facility =
+                std::string(VcdScopeName(group)) + "." + VcdWireName(group, line);
+            ASSERT_TRUE(read.changes.count(facility)) << facility;
+            std::vector<std::int64_t> times{run.recorder.KeptFrom()};
+            for (std::size_t i = 0; i < run.recorder.Size(); ++i)
+                times.push_back(run.recorder[i].time);
+            for (std::int64_t time : times) {
+                const char expected =
+                    "01x"[static_cast<int>(ValueOf(run.recorder.At(group, time), line))];
+                EXPECT_EQ(read.ValueAt(facility, InFile(time)), expected)
+                    << facility << " at " << time;
+            }
+        }
     }
-    ASSERT_GT(recorder.Dropped(), 0u);
-    QTemporaryDir dir;
-    const QString vcd = dir.filePath(QStringLiteral("run.vcd"));
-    const QString fst = dir.filePath(QStringLiteral("run.fst"));
-    QFile out(vcd);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray::fromStdString(RecordToVcd(recorder, "velanto", recorder.Now())));
-    out.close();
+    EXPECT_EQ(read.maxTime, InFile(run.recorder.Now()));
+}
 
-    RunTool(toFst, {vcd, fst});
-    ASSERT_GT(QFileInfo(fst).size(), 0);
-    const VcdFile back = ReadVcd(RunTool(toVcd, {fst}));
-    ASSERT_EQ(back.error, "");
-    EXPECT_EQ(back.scopes, (std::vector<std::string>{"Placa", "Simulador"}));
-    ExpectFileMatchesRecord(back, recorder);
+// sigrok-cli, the library under PulseView: sixteen distinct channel names, a
+// sample a millisecond, and the levels at each change (unknown reads as 0).
+TEST(RecordToVcd, SigrokReadsSixteenChannelsAMillisecondApart)
+{
+    TrimmedRecord run;
+    const SigrokRead read = ReadWithSigrok(run.vcd);
+    if (read.run.missing) GTEST_SKIP() << "sigrok-cli is not installed";
+    ASSERT_EQ(read.run.error, "");
+    EXPECT_EQ(read.samplerate, 1000);
+    std::vector<std::string> expected;
+    for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
+        for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+            expected.push_back(VcdWireName(group, line));
+        }
+    }
+    EXPECT_EQ(read.channels, expected);
+    // Samples from the file's first time (the kept start) to its end.
+    const std::int64_t first = InFile(run.recorder.KeptFrom());
+    EXPECT_EQ(read.sampleCount, InFile(run.recorder.Now()) - first);
+    for (std::size_t i = 0; i < run.recorder.Size(); ++i) {
+        const std::int64_t time = run.recorder[i].time;
+        const std::size_t sample = static_cast<std::size_t>(InFile(time) - first);
+        if (sample >= read.samples.size()) continue;  // the last moment is the end
+        for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
+            for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+                const LineValue value = ValueOf(run.recorder.At(group, time), line);
+                EXPECT_EQ(read.ValueAt(VcdWireName(group, line), sample),
+                          value == LineValue::High ? '1' : '0')
+                    << VcdWireName(group, line) << " at " << time;
+            }
+        }
+    }
 }
 
 }  // namespace

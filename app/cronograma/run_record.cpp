@@ -1,0 +1,106 @@
+#include "app/cronograma/run_record.h"
+
+#include "app/cronograma/cronograma_files.h"
+#include "app/cronograma/whole_file.h"
+#include "logic/recorder.h"
+
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The run's record while one exists, for the handler exit() calls.
+std::atomic<RunRecord*> current{nullptr};
+
+extern "C" void EndAtExit()
+{
+    if (RunRecord* record = current.exchange(nullptr)) record->End(true);
+}
+
+}  // namespace
+
+RunRecord::RunRecord(const SignalRecorder& recorder, const QString& path, Tell tell,
+                     std::chrono::milliseconds interval)
+    : recorder_(recorder), path_(path), tell_(std::move(tell))
+{
+    static const bool registered = std::atexit(EndAtExit) == 0;
+    (void)registered;
+    current = this;
+    timer_ = new QTimer(this);
+    timer_->setInterval(interval);
+    connect(timer_, &QTimer::timeout, this, &RunRecord::SaveInBackground);
+    timer_->start();
+}
+
+RunRecord::~RunRecord()
+{
+    RunRecord* self = this;
+    current.compare_exchange_strong(self, nullptr);
+    Join();
+}
+
+void RunRecord::Join()
+{
+    if (worker_.joinable()) worker_.join();
+}
+
+void RunRecord::WaitForSave()
+{
+    Join();
+    CheckLastSave();
+}
+
+void RunRecord::SaveInBackground()
+{
+    CheckLastSave();
+    if (working_) return;
+    Join();
+    // The copy is taken here, between two ticks; the text and the file are
+    // made on the saving thread.
+    std::shared_ptr<const SignalRecorder> copy = recorder_.Copy();
+    working_ = true;
+    worker_ = std::thread([this, copy] {
+        const QString failure = WriteWholeFile(path_, RecordBytes(*copy));
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            lastFailure_ = failure;
+        }
+        ++savesDone_;
+        working_ = false;
+    });
+}
+
+void RunRecord::CheckLastSave()
+{
+    QString failure;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        failure = lastFailure_;
+    }
+    if (failure == toldFailure_) return;
+    toldFailure_ = failure;
+    if (failure.isEmpty() || !tell_) return;
+    tell_(QStringLiteral("no se pudo guardar el registro en «%1» durante la sesión: %2. Se "
+                         "volverá a intentar cada %3 s y al terminar.")
+              .arg(path_, failure)
+              .arg(timer_->interval() / 1000));
+}
+
+bool RunRecord::End(bool tellSuccess)
+{
+    std::call_once(ended_, [this, tellSuccess] {
+        timer_->stop();
+        Join();
+        const QString failure = SaveRecordAtExit(recorder_, path_);
+        endResult_ = failure.isEmpty();
+        if (!tell_) return;
+        if (!endResult_) {
+            tell_(failure);
+        } else if (tellSuccess) {
+            tell_(QStringLiteral("el registro se ha guardado en «%1».").arg(path_));
+        }
+    });
+    return endResult_;
+}

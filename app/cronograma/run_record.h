@@ -1,0 +1,64 @@
+// The record of a whole run (--registro FICHERO): saved as it goes, every
+// 30 s, by a thread of its own and atomically (whole_file.h), so that a
+// program killed or a power cut loses at most the last interval; and saved
+// at the end of the run, on whichever road the run ends: the window closed,
+// SIGTERM, SIGINT or SIGHUP (through the event loop, quit_on_signal.h), or
+// exit() from inside the loop, as Qt's X11 plugin does when the display
+// connection breaks (through an atexit handler).
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+class QTimer;
+class SignalRecorder;
+
+class RunRecord : public QObject {
+    Q_OBJECT
+public:
+    using Tell = std::function<void(const QString& text)>;  // a line for standard error
+    static constexpr std::chrono::milliseconds kSaveInterval{30'000};
+
+    // Starts the saves as it goes. Only one may exist at a time.
+    RunRecord(const SignalRecorder& recorder, const QString& path, Tell tell,
+              std::chrono::milliseconds interval = kSaveInterval);
+    ~RunRecord() override;  // waits for a save under way
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    // The last save, once: waits for a save under way, writes the whole
+    // record to the file (or, failing that, to the temporary folder) and
+    // tells a failure. True when the file holds the record. Later calls
+    // return the first answer and save nothing. `tellSuccess`: also say
+    // where it went (the end through exit(), which the user did not ask for).
+    bool End(bool tellSuccess = false);
+
+    // One save as it goes, now, on the saving thread, unless one is under
+    // way; the timer calls it. Tests call it and then WaitForSave().
+    void SaveInBackground();
+    void WaitForSave();
+    int SavesDone() const { return savesDone_; }
+
+private:
+    void CheckLastSave();  // tells a new failure of the saves as they go
+    void Join();
+
+    const SignalRecorder& recorder_;
+    const QString path_;
+    const Tell tell_;
+    QTimer* timer_ = nullptr;
+    std::thread worker_;
+    std::atomic<bool> working_{false};
+    std::atomic<int> savesDone_{0};
+    std::mutex mutex_;     // guards lastFailure_
+    QString lastFailure_;  // of the last save as it went; empty when it worked
+    QString toldFailure_;  // the failure last told, so that each is told once
+    std::once_flag ended_;
+    bool endResult_ = false;
+};
