@@ -16,6 +16,7 @@ void TForm1::WireCronograma()
     backgroundMenu_ = new QMenu(this);
     backgroundMenu_->addAction(QStringLiteral("Cronograma de señales…"), this,
                                &TForm1::ShowCronograma);
+    WireStudentItem();
 }
 
 CronogramaWindow* TForm1::ShowCronograma()
