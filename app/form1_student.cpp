@@ -96,8 +96,8 @@ void TForm1::StudentPass()
     const std::uint8_t s = SimulatorStatusNow();
     Edit2->setText(QString::number(s));
     for (int n = 7; n >= kLowestStatusBit; --n) {
-        StatusBits[n - kLowestStatusBit]->setText(BitIsSet(s, std::uint8_t(n)) ? QStringLiteral("1")
-                                                                               : QStringLiteral("0"));
+        StatusBits[n - kLowestStatusBit]->setText(
+            BitIsSet(s, std::uint8_t(n)) ? QStringLiteral("1") : QStringLiteral("0"));
         StatusBits[n - kLowestStatusBit]->adjustSize();
     }
     std::array<bool, 8> dataBits{};

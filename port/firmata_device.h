@@ -15,7 +15,7 @@ namespace firmata {
 
 class Device {
 public:
-    static constexpr std::uint8_t kPinCount = 20;       // D0..D13, A0..A5
+    static constexpr std::uint8_t kPinCount = 20;        // D0..D13, A0..A5
     static constexpr std::uint8_t kFirstAnalogPin = 14;  // A0
     static constexpr std::uint8_t kPortCount = 3;
     // The StandardFirmata release whose answers these are.

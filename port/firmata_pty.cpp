@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cerrno>
@@ -23,7 +23,8 @@ constexpr int kWatchMs = 20;
 
 QString Errno(const char* what)
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ QString FirmataPty::Open(const QString& publishedPath)
         return Errno("mkdir");
     const QFileInfo existing(publishedPath);
     if (existing.isSymLink() || existing.exists()) {
-        if (!existing.isSymLink()) return QStringLiteral("%1 existe y no es un enlace").arg(publishedPath);
+        if (!existing.isSymLink())
+            return QStringLiteral("%1 existe y no es un enlace").arg(publishedPath);
         QFile::remove(publishedPath);
     }
     if (::symlink(name, QFile::encodeName(publishedPath).constData()) != 0) return Errno("symlink");

@@ -83,7 +83,10 @@ void StudentBridge::SetPageStatus(std::uint8_t status)
     if (pty_.ClientOpen() && onPage_) Inputs(pageStatus_);
 }
 
-void StudentBridge::ReadBoard() { Inputs(static_cast<std::uint8_t>(PortReadStatus() & kDecisionMask)); }
+void StudentBridge::ReadBoard()
+{
+    Inputs(static_cast<std::uint8_t>(PortReadStatus() & kDecisionMask));
+}
 
 void StudentBridge::Inputs(std::uint8_t status)
 {
@@ -100,7 +103,8 @@ void StudentBridge::Apply()
     const std::uint8_t data = device_.DataByte();
     const StudentCommand command = CommandFor(data, status_);
     if (command.blocked && !blocked_) {
-        const QString text = QStringLiteral("Final de carrera %1: motor parado").arg(EndSwitchName(data));
+        const QString text =
+            QStringLiteral("Final de carrera %1: motor parado").arg(EndSwitchName(data));
         Send(firmata::EncodeString(text.toStdString()));
         emit Line(text + QLatin1Char('.'));
     }

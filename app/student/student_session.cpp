@@ -4,8 +4,7 @@
 
 StudentSession::StudentSession(StudentBridge::Plant plant, QObject* parent)
     : QObject(parent), plant_(std::move(plant))
-{
-}
+{}
 
 StudentSession::~StudentSession() { Stop(); }
 

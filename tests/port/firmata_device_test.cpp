@@ -2,6 +2,7 @@
 // host sends as the Firmata protocol documents them (written out here, not
 // made by our encoder).
 #include "port/firmata_device.h"
+
 #include "port/port.h"
 
 #include <gtest/gtest.h>

@@ -3,18 +3,19 @@
 // three motor bytes, the end-switch interlock, and our control back when the
 // program closes. The board in use is a recording port; the page is a fake.
 #include "app/student/student_bridge.h"
+
 #include "port/firmata_pty.h"
 #include "support/recording_port.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <set>
 #include <vector>
 
 namespace {
@@ -26,8 +27,7 @@ class Client {
 public:
     explicit Client(const QString& path)
         : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
-    {
-    }
+    {}
     ~Client() { Close(); }
     bool IsOpen() const { return fd_ >= 0; }
     void Close()
@@ -35,16 +35,21 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
-    void Write(const Bytes& bytes) const { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Write(const Bytes& bytes) const
+    {
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     // Everything that arrives while the event loop runs until `until` holds.
     Bytes ReadUntil(const std::function<bool(const Bytes&)>& until)
     {
-        (void)QTest::qWaitFor([&] {
-            std::uint8_t buffer[256];
-            for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
-                received_.insert(received_.end(), buffer, buffer + got);
-            return until(received_);
-        }, 3000);
+        (void)QTest::qWaitFor(
+            [&] {
+                std::uint8_t buffer[256];
+                for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
+                    received_.insert(received_.end(), buffer, buffer + got);
+                return until(received_);
+            },
+            3000);
         return received_;
     }
     Bytes& Received() { return received_; }
@@ -111,12 +116,12 @@ protected:
 TEST_F(StudentBridgeTest, TheDeviceIsTheUsersAloneAtThePublishedPath)
 {
     MakeBridge(true);
-    struct stat node{};
+    struct stat node {};
     ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &node), 0);
     EXPECT_TRUE(S_ISCHR(node.st_mode));
     EXPECT_EQ(node.st_mode & 0777, 0600u);
     EXPECT_EQ(node.st_uid, ::getuid());
-    struct stat folder{};
+    struct stat folder {};
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path_).path()).constData(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(QFileInfo(path_).symLinkTarget(), pty_.DevicePath());
@@ -160,7 +165,9 @@ TEST_F(StudentBridgeTest, AnEndSwitchStopsTheMotorInItsDirectionAndTellsTheProgr
     board_.status = kStatusS1;  // the device reaches S1
     (void)QTest::qWaitFor([&] { return board_.data == kMotorStopByte; }, 3000);
     EXPECT_EQ(board_.data, kMotorStopByte);
-    const Bytes told = client->ReadUntil([](const Bytes& got) { return Contains(got, {0xF0, 0x71}); });
+    const Bytes told = client->ReadUntil([](const Bytes& got) {
+        return Contains(got, {0xF0, 0x71});
+    });
     EXPECT_TRUE(Contains(told, {0xF0, 0x71, 'F', 0}));
     EXPECT_TRUE(lines_.filter(QStringLiteral("S1")).size() == 1) << lines_.join('|').toStdString();
 
@@ -210,8 +217,8 @@ TEST_F(StudentBridgeTest, OnThePageTheInputsReachTheProgramAndItsBytesDriveThePa
     EXPECT_TRUE(Contains(client->Received(), {0x91, 0x0C, 0x00}));
 
     client->Write({0x90, 0x28, 0x00});  // D1 and D3: up, P1's lamp
-    (void)QTest::qWaitFor([&] { return !drives_.empty() && drives_.back().run == MotorRun::TowardsS1; },
-                    3000);
+    (void)QTest::qWaitFor(
+        [&] { return !drives_.empty() && drives_.back().run == MotorRun::TowardsS1; }, 3000);
     ASSERT_FALSE(drives_.empty());
     EXPECT_EQ(drives_.back().data, 0x0A);
     EXPECT_EQ(drives_.back().run, MotorRun::TowardsS1);
