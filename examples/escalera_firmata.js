@@ -83,7 +83,9 @@ function decide(patilla, valor) {
 }
 
 placa.on("ready", () => {
-  console.log(`Placa lista (${placa.firmware.name}): pulsa P1 para subir y P2 para bajar.`);
+  // El primer informe de las entradas dice cómo está todo al empezar.
+  placa.once("digital-read", () =>
+    console.log(`Placa lista (${placa.firmware.name}): pulsa P1 para subir y P2 para bajar.`));
   for (const patilla of [MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1]) placa.pinMode(patilla, placa.MODES.OUTPUT);
   escribe(PARA);
   for (const patilla of [S2, P2, P1, S1]) {

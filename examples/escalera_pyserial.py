@@ -38,6 +38,7 @@ class Firmata:
         self.salidas = [0, 0, 0]  # niveles escritos, por puerto de 8 patillas
         self.entradas = [0, 0, 0]  # niveles leídos, por puerto
         self.version = None
+        self.informes = 0  # informes de entradas recibidos
         self.mensaje = bytearray()
 
     def espera_version(self, segundos=10):
@@ -89,6 +90,7 @@ class Firmata:
                 self.mensaje = bytearray()
             elif self.mensaje[0] & 0xF0 == MENSAJE_DIGITAL and len(self.mensaje) == 3:
                 self.entradas[self.mensaje[0] & 0x0F] = self.mensaje[1] | (self.mensaje[2] << 7)
+                self.informes += 1
                 self.mensaje = bytearray()
             elif self.mensaje[0] == VERSION and len(self.mensaje) == 3:
                 self.version = (self.mensaje[1], self.mensaje[2])
@@ -111,6 +113,8 @@ def main():
         placa.modo(patilla, ENTRADA)
     placa.escribe(PARA)
     placa.informa(1)  # las entradas están en el puerto 1 (patillas 8 a 15)
+    while placa.informes == 0:  # el primer informe dice cómo está todo al empezar
+        placa.lee()
     print("Placa lista: pulsa P1 para subir y P2 para bajar.", flush=True)
 
     estado = "parado"
