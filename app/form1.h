@@ -200,6 +200,9 @@ public:
     void DriveFromStudent(std::uint8_t data, MotorRun run);
     // The status byte the page's boxes give now.
     std::uint8_t SimulatorStatusNow() const;
+    // Where students' programs find the board (empty: nowhere): the
+    // cronograma's title names it and the background menu copies it.
+    void SetStudentDevice(const QString& path);
     // The check item "Programas del alumno" of the background menu.
     QAction* StudentItem() const { return studentItem_; }
 
@@ -227,6 +230,7 @@ private:
     void WireStudentItem();
     void StudentPass();
     void StudentDeviceStopped();
+    void ShowStudentDevice();
 
     QString stripFolder_;
     bool activated_ = false;
@@ -237,6 +241,8 @@ private:
     CronogramaWindow* cronograma_ = nullptr;
     QMenu* backgroundMenu_ = nullptr;
     QAction* studentItem_ = nullptr;
+    QAction* copyDeviceItem_ = nullptr;
+    QString studentDevice_;
     bool studentControl_ = false;
     MotorRun studentRun_ = MotorRun::Stop;
     bool studentApplying_ = false;  // the boxes set by DriveFromStudent re-enter the pass

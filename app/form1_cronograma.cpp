@@ -22,6 +22,7 @@ void TForm1::WireCronograma()
 CronogramaWindow* TForm1::ShowCronograma()
 {
     if (!cronograma_) cronograma_ = new CronogramaWindow(recorder_, this);
+    ShowStudentDevice();
     cronograma_->show();
     cronograma_->raise();
     cronograma_->activateWindow();

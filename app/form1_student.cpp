@@ -3,6 +3,7 @@
 // inputs; the data byte it writes sets the boxes, displays and lamps; the
 // motor runs where the program sends it (end switches permitting), and the
 // end switches S1 and S2 follow the device's ends.
+#include "app/cronograma/cronograma_window.h"
 #include "app/form1.h"
 #include "logic/simulator.h"
 #include "platform/animated_picture.h"
@@ -10,6 +11,8 @@
 #include "widgets/tplayframe.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +22,27 @@ void TForm1::WireStudentItem()
     studentItem_ = backgroundMenu_->addAction(QStringLiteral("Programas del alumno"));
     studentItem_->setCheckable(true);
     connect(studentItem_, &QAction::toggled, this, &TForm1::StudentItemToggled);
+    copyDeviceItem_ = backgroundMenu_->addAction(QStringLiteral("Copiar la ruta de la placa"));
+    copyDeviceItem_->setVisible(false);
+    connect(copyDeviceItem_, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(studentDevice_); });
+}
+
+void TForm1::SetStudentDevice(const QString& path)
+{
+    studentDevice_ = path;
+    ShowStudentDevice();
+}
+
+void TForm1::ShowStudentDevice()
+{
+    copyDeviceItem_->setVisible(!studentDevice_.isEmpty());
+    if (!cronograma_) return;
+    cronograma_->setWindowTitle(studentDevice_.isEmpty()
+                                    ? QStringLiteral("Cronograma")
+                                    : QStringLiteral("Cronograma — placa de los programas del "
+                                                     "alumno: %1")
+                                          .arg(studentDevice_));
 }
 
 void TForm1::SetStudentControl(bool on)

@@ -67,7 +67,8 @@ install(FILES assets/app_icon.svg DESTINATION share/icons/hicolor/scalable/apps 
 install(FILES packaging/velanto-modules.conf DESTINATION lib/modules-load.d RENAME velanto.conf)
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
 # The students' examples (velanto --programa-alumno).
-install(FILES examples/escalera_pyserial.py examples/escalera_firmata.js examples/LEEME.md
+install(FILES examples/escalera_pyserial.py examples/escalera_pyfirmata.py
+              examples/escalera_firmata.js examples/LEEME.md
         DESTINATION share/doc/velanto/ejemplos)
 
 # The manual page and the changelog go compressed, without name or time in the

@@ -50,6 +50,7 @@ void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& studen
             students.Stop();
         }
         form.StudentItem()->setChecked(students.Running());
+        form.SetStudentDevice(students.Running() ? DefaultStudentDevicePath() : QString());
         showHint();
     };
     QObject::connect(&board, &BoardInUse::HintChanged, &form, showHint);

@@ -27,16 +27,17 @@ protected:
         if (QFile::exists(QStringLiteral("/dev/parport0")))
             GTEST_SKIP() << "this machine has /dev/parport0";
         ASSERT_TRUE(runtime_.isValid());
-        shots_ = QStringLiteral(VELANTO_SHOT_DIR "/student_") + QString::fromLatin1(GetParam().name);
+        shots_ =
+            QStringLiteral(VELANTO_SHOT_DIR "/student_") + QString::fromLatin1(GetParam().name);
         QDir().mkpath(shots_);
         display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
         ASSERT_TRUE(display_->IsUp());
         QProcessEnvironment env;
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        program_.emplace(*display_, QStringLiteral(VELANTO_PROGRAM), shots_,
-                         shots_ + QStringLiteral("/program.log"), env,
-                         QStringList{QStringLiteral("--placa-virtual"),
-                                     QStringLiteral("--programa-alumno")});
+        program_.emplace(
+            *display_, QStringLiteral(VELANTO_PROGRAM), shots_,
+            shots_ + QStringLiteral("/program.log"), env,
+            QStringList{QStringLiteral("--placa-virtual"), QStringLiteral("--programa-alumno")});
         window_ = program_->WaitForWindow(QStringLiteral("Form1"));
         ASSERT_NE(window_, 0ul) << program_->Output().toStdString();
     }
@@ -48,8 +49,9 @@ protected:
             client_.waitForFinished(3000);
         }
         if (HasFailure() && program_) {
-            std::cerr << "the program said:\n" << program_->Output().toStdString()
-                      << "the student's program said:\n" << clientOutput_.toStdString();
+            std::cerr << "the program said:\n"
+                      << program_->Output().toStdString() << "the student's program said:\n"
+                      << clientOutput_.toStdString();
         }
     }
 
@@ -58,10 +60,11 @@ protected:
     bool ClientSays(const QString& text)
     {
         return WaitUntil([&] {
-            client_.waitForReadyRead(100);
-            clientOutput_ += QString::fromUtf8(client_.readAll());
-            return clientOutput_.contains(text) || client_.state() == QProcess::NotRunning;
-        }) && clientOutput_.contains(text);
+                   client_.waitForReadyRead(100);
+                   clientOutput_ += QString::fromUtf8(client_.readAll());
+                   return clientOutput_.contains(text) || client_.state() == QProcess::NotRunning;
+               }) &&
+               clientOutput_.contains(text);
     }
 
     QImage Shot(const QString& name)
@@ -70,7 +73,10 @@ protected:
         return shot ? *shot : QImage();
     }
 
-    int FrameOf(const QImage& shot) const { return BuiltInStrip().FrameShown(shot.copy(kPlayFrame1)); }
+    int FrameOf(const QImage& shot) const
+    {
+        return BuiltInStrip().FrameShown(shot.copy(kPlayFrame1));
+    }
 
     QTemporaryDir runtime_;
     QString shots_;
@@ -123,16 +129,20 @@ TEST_P(StudentProgramTest, RunsTheStairLiftToBothEndsFromRealClicks)
     // The program ends: the motor stops and our control is back.
     client_.terminate();
     ASSERT_TRUE(client_.waitForFinished(5000));
-    EXPECT_TRUE(WaitUntil([&] { return program_->Output().contains(QStringLiteral("vuelve a su control")); }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return program_->Output().contains(QStringLiteral("vuelve a su control")); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, StudentProgramTest,
-    ::testing::Values(
-        Client{"JavaScript", QStringLiteral("node"),
-               {QStringLiteral(VELANTO_SOURCE_DIR "/examples/escalera_firmata.js")}},
-        Client{"Python", QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-u"), QStringLiteral(VELANTO_SOURCE_DIR "/examples/escalera_pyserial.py")}}),
+    ::testing::Values(Client{"JavaScript",
+                             QStringLiteral("node"),
+                             {QStringLiteral(VELANTO_SOURCE_DIR "/examples/escalera_firmata.js")}},
+                      Client{
+                          "Python",
+                          QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-u"),
+                           QStringLiteral(VELANTO_SOURCE_DIR "/examples/escalera_pyserial.py")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
