@@ -171,7 +171,7 @@ void TForm1::ShowClock()
 void TForm1::TempoTimer(QObject*)
 {
     ShowClock();
-    if (!PollPort(ControllerState)) return;
+    if (!(studentControl_ ? WatchPort(ControllerState) : PollPort(ControllerState))) return;
     recorder_.Record(SignalGroup::Board, ControllerState.RawStatus, ControllerState.DataReadback);
 
     const std::uint8_t m = ControllerState.RawStatus;
@@ -190,6 +190,10 @@ void TForm1::TempoTimer(QObject*)
 
 void TForm1::JCheck0Click(QObject*)
 {
+    if (studentControl_) {
+        StudentPass();
+        return;
+    }
     // 1. The data bits follow the pushbuttons. Each change re-enters this
     // handler; the nested pass finds the boxes settled.
     const bool p1 = JCheckS5->Checked();
@@ -249,6 +253,7 @@ void TForm1::JCheck0Click(QObject*)
 
     // The cronograma: the simulated lines, and the command written to the board.
     recorder_.Record(SignalGroup::Simulator, s, d);
+    emit SimulatorStatusChanged(s);
     if (pass.command != SimulatorCommand::NoWrite) {
         recorder_.RecordData(SignalGroup::Board, pass.command == SimulatorCommand::MotorP1
                                                      ? kMotorP1Byte
@@ -258,6 +263,10 @@ void TForm1::JCheck0Click(QObject*)
 
 void TForm1::PlayFrame1Stopped(QObject*)
 {
+    if (studentControl_) {
+        StudentDeviceStopped();
+        return;
+    }
     if (JCheckS5->Checked()) {
         JCheckS5->SetChecked(false);
         JCheckS7->SetChecked(true);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "logic/recorder.h"
+#include "logic/student_control.h"
 #include "platform/strip_loader.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class AnimatedPicture;
+class QAction;
 class CronogramaWindow;
 class QMenu;
 class HelpViewer;
@@ -189,6 +191,27 @@ public:
     CronogramaWindow* Cronograma() const { return cronograma_; }
     QMenu* BackgroundMenu() const { return backgroundMenu_; }
 
+    // A student's program in command (app/form1_student.cpp): our polling
+    // writes nothing and the page "Simulador" is the plant the program drives.
+    void SetStudentControl(bool on);
+    bool StudentControl() const { return studentControl_; }
+    // The program's data byte, and where the motor runs once the end switches
+    // have had their say: the boxes, displays, lamps, device and motor show it.
+    void DriveFromStudent(std::uint8_t data, MotorRun run);
+    // The status byte the page's boxes give now.
+    std::uint8_t SimulatorStatusNow() const;
+    // Where students' programs find the board (empty: nowhere): the
+    // cronograma's title names it and the background menu copies it.
+    void SetStudentDevice(const QString& path);
+    // The check item "Programas del alumno" of the background menu.
+    QAction* StudentItem() const { return studentItem_; }
+
+signals:
+    // The page's status byte after each pass: the inputs a program reads.
+    void SimulatorStatusChanged(std::uint8_t status);
+    void StudentItemToggled(bool on);
+
+public:
     // Where the polling tick reads the date and time: the real clock unless a
     // test gives another. The time may be in any zone; it is shown as local.
     using Clock = std::function<QDateTime()>;
@@ -204,6 +227,10 @@ private:
     void ShowClock();
     void WireCronograma();
     bool IsBackground(const QWidget* widget) const;
+    void WireStudentItem();
+    void StudentPass();
+    void StudentDeviceStopped();
+    void ShowStudentDevice();
 
     QStringList stripFolders_;
     bool activated_ = false;
@@ -213,4 +240,10 @@ private:
     SignalRecorder recorder_;
     CronogramaWindow* cronograma_ = nullptr;
     QMenu* backgroundMenu_ = nullptr;
+    QAction* studentItem_ = nullptr;
+    QAction* copyDeviceItem_ = nullptr;
+    QString studentDevice_;
+    bool studentControl_ = false;
+    MotorRun studentRun_ = MotorRun::Stop;
+    bool studentApplying_ = false;  // the boxes set by DriveFromStudent re-enter the pass
 };

@@ -27,11 +27,13 @@ void TForm1::WireCronograma()
                         SimulatedStatus(JCheckS7->Checked(), JCheckS5->Checked(),
                                         JCheckS4->Checked(), JCheckS3->Checked()),
                         SimulatedData(dataBits));
+    WireStudentItem();
 }
 
 CronogramaWindow* TForm1::ShowCronograma()
 {
     if (!cronograma_) cronograma_ = new CronogramaWindow(recorder_, this);
+    ShowStudentDevice();
     cronograma_->show();
     cronograma_->raise();
     cronograma_->activateWindow();

@@ -1,4 +1,6 @@
-// Fuzz target: the parser of the bytes an Arduino sends on the serial line.
+// Fuzz target: the parser of the bytes on a Firmata serial line, as an
+// Arduino sends them and as a student's program sends them to our device
+// (the first byte chooses which).
 #include "port/firmata_protocol.h"
 
 #include <cstdint>
@@ -8,10 +10,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    firmata::Parser parser;
-    for (std::size_t i = 0; i < size; ++i) {
+    if (size == 0) return 0;
+    firmata::Parser parser(data[0] & 1 ? firmata::Sender::Host : firmata::Sender::Board);
+    for (std::size_t i = 1; i < size; ++i) {
         const std::optional<firmata::Message> message = parser.Push(data[i]);
-        if (message && (message->port > 15 ||
+        if (message && (message->port > 15 || message->pin > 127 ||
                         message->firmwareName.size() > firmata::Parser::kMaxFirmwareName))
             std::abort();
     }

@@ -58,3 +58,15 @@ bool PollPort(TControllerState& state)
     PortSettle();
     return true;
 }
+
+bool WatchPort(TControllerState& state)
+{
+    state.RawStatus = PortReadStatus();
+    PortSettle();
+    if (state.RawStatus == state.LastStatus) return false;
+    state.LastStatus = state.RawStatus;
+    state.RawStatus = static_cast<std::uint8_t>(state.RawStatus & kDecisionMask);
+    state.DataReadback = PortReadData();
+    PortSettle();
+    return true;
+}

@@ -25,3 +25,8 @@ PollDecision DecidePoll(std::uint8_t masked, std::uint8_t p1Latched, std::uint8_
 // register back, with the settle delays between. Returns whether the tick
 // was processed (the caller then updates its displays).
 bool PollPort(TControllerState& state);
+
+// While a student's program commands the board: reads the status and, on a
+// change, the data register back, and writes nothing. Returns whether the
+// reading changed; the masked status is in RawStatus as after PollPort.
+bool WatchPort(TControllerState& state);

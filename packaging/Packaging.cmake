@@ -73,6 +73,10 @@ install(FILES packaging/velanto-modules.conf DESTINATION lib/modules-load.d RENA
 install(FILES packaging/70-velanto.rules DESTINATION lib/udev/rules.d)
 install(FILES packaging/velanto.doc-base DESTINATION share/doc-base RENAME velanto)
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
+# The students' examples (velanto --programa-alumno).
+install(FILES examples/escalera_pyserial.py examples/escalera_pyfirmata.py
+              examples/escalera_firmata.js examples/LEEME.md
+        DESTINATION share/doc/velanto/ejemplos)
 
 # The manual page and the changelog go compressed, without name or time in the
 # gzip header, so the same sources make the same files.

@@ -167,6 +167,7 @@ void FirmataPort::Handle(const firmata::Message& message)
             status_ = firmata::StatusFromPortLevels(message.levels);
         }
         break;
+    default: break;  // a host's messages: a board sends none
     }
 }
 

@@ -6,10 +6,11 @@ namespace {
 
 constexpr std::uint8_t Low7(unsigned value) { return static_cast<std::uint8_t>(value & 0x7F); }
 
-// Data bytes that follow each status byte we know; -1: not a message the
-// board sends, or one without data.
-int DataLength(std::uint8_t status)
+// Data bytes that follow each status byte we know; -1: not a message this
+// side sends, or one without data.
+int DataLength(std::uint8_t status, Sender from)
 {
+    if (from == Sender::Host && status == kProtocolVersion) return 0;
     switch (status & 0xF0) {
     case kDigitalMessage:
     case kAnalogMessage: return 2;
@@ -45,6 +46,45 @@ Bytes EncodeDigitalPort(std::uint8_t port, std::uint8_t levels)
             static_cast<std::uint8_t>(levels >> 7)};
 }
 
+Bytes EncodeVersion(std::uint8_t major, std::uint8_t minor)
+{
+    return {kProtocolVersion, Low7(major), Low7(minor)};
+}
+
+namespace {
+
+void AppendHalves(Bytes& out, const std::string& text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        out.push_back(Low7(byte));
+        out.push_back(static_cast<std::uint8_t>(byte >> 7));
+    }
+}
+
+}  // namespace
+
+Bytes EncodeFirmware(std::uint8_t major, std::uint8_t minor, const std::string& name)
+{
+    Bytes out{kSysexStart, kReportFirmware, Low7(major), Low7(minor)};
+    AppendHalves(out, name);
+    out.push_back(kSysexEnd);
+    return out;
+}
+
+Bytes EncodeString(const std::string& text)
+{
+    Bytes out{kSysexStart, kStringData};
+    AppendHalves(out, text);
+    out.push_back(kSysexEnd);
+    return out;
+}
+
+Bytes EncodePinState(std::uint8_t pin, std::uint8_t mode, std::uint8_t state)
+{
+    return {kSysexStart, kPinStateResponse, Low7(pin), Low7(mode), Low7(state), kSysexEnd};
+}
+
 std::optional<Message> Parser::Push(std::uint8_t byte)
 {
     if (inSysex_) {
@@ -72,15 +112,21 @@ std::optional<Message> Parser::Push(std::uint8_t byte)
             sysexLength_ = 0;
             return std::nullopt;
         }
-        const int length = DataLength(byte);
+        if (byte == kSystemReset) {
+            if (from_ == Sender::Board) return std::nullopt;
+            Message reset;
+            reset.kind = Message::Kind::SystemReset;
+            return reset;
+        }
+        const int length = DataLength(byte, from_);
         if (length < 0) {
-            if (byte != kSystemReset) ++dropped_;
+            ++dropped_;
             return std::nullopt;
         }
         command_ = byte;
         needed_ = static_cast<std::uint8_t>(length);
         have_ = 0;
-        return std::nullopt;
+        return needed_ == 0 ? Complete() : std::nullopt;
     }
     if (command_ == 0) {
         ++dropped_;  // a data byte without a status byte: noise
@@ -95,6 +141,7 @@ std::optional<Message> Parser::Complete()
     std::optional<Message> message;
     if (inSysex_) {
         inSysex_ = false;
+        if (from_ == Sender::Host) return CompleteSysex();
         if (!sysexOverflow_ && sysexLength_ >= 3 && sysex_[0] == kReportFirmware) {
             message.emplace();
             message->kind = Message::Kind::Firmware;
@@ -120,11 +167,71 @@ std::optional<Message> Parser::Complete()
         message->levels = static_cast<std::uint8_t>(data_[0] | ((data_[1] & 0x01) << 7));
     } else if (command == kProtocolVersion) {
         message.emplace();
-        message->kind = Message::Kind::Version;
-        message->major = data_[0];
-        message->minor = data_[1];
+        if (from_ == Sender::Host) {
+            message->kind = Message::Kind::VersionQuery;
+        } else {
+            message->kind = Message::Kind::Version;
+            message->major = data_[0];
+            message->minor = data_[1];
+        }
+    } else if (from_ == Sender::Host) {
+        if (command == kSetPinMode || command == kSetDigitalPinValue) {
+            message.emplace();
+            message->kind =
+                command == kSetPinMode ? Message::Kind::SetPinMode : Message::Kind::SetPinValue;
+            message->pin = data_[0];
+            message->value = data_[1];
+        } else if ((command & 0xF0) == kReportDigital) {
+            message.emplace();
+            message->kind = Message::Kind::ReportDigital;
+            message->port = command & 0x0F;
+            message->value = data_[0] ? 1 : 0;
+        } else if ((command & 0xF0) == kReportAnalog) {
+            message.emplace();
+            message->kind = Message::Kind::ReportAnalog;
+            message->pin = command & 0x0F;
+            message->value = data_[0] ? 1 : 0;
+        }
     }
     return message;  // analog values and the like: whole, but nothing for us
+}
+
+// A host's sysex: the queries and the sampling interval; anything else (or
+// an oversized body) is read whole and left unanswered, as a board without
+// that feature does.
+std::optional<Message> Parser::CompleteSysex()
+{
+    std::optional<Message> message;
+    const std::size_t length = sysexLength_;
+    sysexLength_ = 0;
+    if (sysexOverflow_) {
+        dropped_ += length + 2;
+        return message;
+    }
+    if (length == 0) return message;
+    const auto make = [&message](Message::Kind kind) {
+        message.emplace();
+        message->kind = kind;
+    };
+    switch (sysex_[0]) {
+    case kReportFirmware: make(Message::Kind::FirmwareQuery); break;
+    case kCapabilityQuery: make(Message::Kind::CapabilityQuery); break;
+    case kAnalogMappingQuery: make(Message::Kind::AnalogMappingQuery); break;
+    case kPinStateQuery:
+        if (length >= 2) {
+            make(Message::Kind::PinStateQuery);
+            message->pin = sysex_[1];
+        }
+        break;
+    case kSamplingInterval:
+        if (length >= 3) {
+            make(Message::Kind::SamplingInterval);
+            message->interval = static_cast<std::uint16_t>(sysex_[1] | (sysex_[2] << 7));
+        }
+        break;
+    default: break;
+    }
+    return message;
 }
 
 void Parser::Abandon()

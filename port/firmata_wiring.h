@@ -42,4 +42,19 @@ constexpr std::uint8_t StatusFromPortLevels(std::uint8_t levels)
     return static_cast<std::uint8_t>(s3s4s5 | busy);
 }
 
+// The other way, for the device we offer students' programs: the data byte
+// pins 2..5 of port 0 carry, and the levels of port 1 for a status byte.
+constexpr std::uint8_t DataFromPortLevels(std::uint8_t levels)
+{
+    return static_cast<std::uint8_t>((levels >> 2) & 0x0F);
+}
+constexpr std::uint8_t PortLevelsFromStatus(std::uint8_t status)
+{
+    const std::uint8_t s3s4s5 = static_cast<std::uint8_t>((status >> 3) & 0x07);
+    const std::uint8_t s7 = (status & kStatusS1) ? 0x00 : 0x08;
+    return static_cast<std::uint8_t>(s3s4s5 | s7);
+}
+static_assert(StatusFromPortLevels(PortLevelsFromStatus(0xB8)) == 0xB8);
+static_assert(DataFromPortLevels(DataPortLevels(0x0A)) == 0x0A);
+
 }  // namespace firmata

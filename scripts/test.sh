@@ -13,7 +13,11 @@ test_packages=(
   umockdev libumockdev-dev
   gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
   dbus at-spi2-core python3-pyatspi  # the screen reader's side: a bus, AT-SPI and a client
+  nodejs python3-serial  # the students' examples run against the program's Firmata device
 )
+# npm installs the JavaScript example's "firmata" package; a Node.js from
+# elsewhere may bring its own npm, which Debian's package would conflict with.
+command -v npm >/dev/null || test_packages+=(npm)
 "$root/scripts/install-packages.sh" "${test_packages[@]}"
 "$root/scripts/setup.sh" -DVELANTO_WARNINGS_AS_ERRORS=ON -DVELANTO_BUILD_TESTS=ON \
   -DVELANTO_BUILD_TOOLS=ON

@@ -9,17 +9,65 @@
 #include "app/form1.h"
 #include "app/start/command_line.h"
 #include "app/start/quit_on_signal.h"
+#include "app/student/student_session.h"
 #include "platform/message_box.h"
 #include "platform/picture_file.h"
 #include "platform/qt_language.h"
 #include "platform/screen.h"
 #include "port/firmata_choice.h"
+#include "port/firmata_pty.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// The hint names the board in use and, while students' programs are on,
+// where their device is; the lines they cause go to standard output.
+void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& students, bool atStart)
+{
+    const auto showHint = [&form, &board, &students] {
+        const QString text = students.Text();
+        form.SetBoardHint(text.isEmpty() ? board.Hint() : board.Hint() + QLatin1Char('\n') + text);
+    };
+    const auto say = [](const QString& text) {
+        std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    };
+    const auto toggle = [&form, &students, showHint, say](bool on) {
+        if (on == students.Running()) return;
+        if (on) {
+            const QString failure = students.Start(DefaultStudentDevicePath());
+            if (!failure.isEmpty()) {
+                say(QStringLiteral("no se pudo ofrecer la placa a los programas del alumno: %1")
+                        .arg(failure));
+                form.StudentItem()->setChecked(false);
+                return;
+            }
+            students.Bridge()->SetPageStatus(form.SimulatorStatusNow());
+            say(students.Text());
+        } else {
+            students.Stop();
+        }
+        form.StudentItem()->setChecked(students.Running());
+        form.SetStudentDevice(students.Running() ? DefaultStudentDevicePath() : QString());
+        showHint();
+    };
+    QObject::connect(&board, &BoardInUse::HintChanged, &form, showHint);
+    QObject::connect(&form, &TForm1::StudentItemToggled, &form, toggle);
+    QObject::connect(&form, &TForm1::SimulatorStatusChanged, &form, [&students](std::uint8_t s) {
+        if (students.Bridge()) students.Bridge()->SetPageStatus(s);
+    });
+    QObject::connect(&students, &StudentSession::Line, &form, say);
+    showHint();
+    if (atStart) toggle(true);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -60,8 +108,11 @@ int main(int argc, char* argv[])
     board.SeekBoards(opener.Seeker(choice, line.virtualBoard || IsVirtualSetting(setting)));
 
     TForm1 form;
-    form.SetBoardHint(board.Hint());
-    QObject::connect(&board, &BoardInUse::HintChanged, &form, &TForm1::SetBoardHint);
+    StudentSession students(
+        {[&board] { return board.InUse().Kind() == Backend::Virtual; },
+         [&form](bool on) { form.SetStudentControl(on); },
+         [&form](std::uint8_t data, MotorRun run) { form.DriveFromStudent(data, run); }});
+    WireStudentPrograms(form, board, students, line.studentPrograms);
     // Queued: every message waits for the window and never opens inside a tick.
     QObject::connect(
         &board, &BoardInUse::Tell, &form,

@@ -17,6 +17,8 @@ const char* const kHelp =
     "  --cronograma          abre al empezar la ventana «Cronograma» de las señales\n"
     "  --registro ARCHIVO    registra las señales de toda la sesión y las guarda al\n"
     "                        terminar en ARCHIVO, en formato VCD (GTKWave, PulseView)\n"
+    "  --programa-alumno     ofrece la placa a los programas del alumno como un Arduino\n"
+    "                        con StandardFirmata en $XDG_RUNTIME_DIR/velanto/placa\n"
     "  -h, --help            muestra esta ayuda y termina\n"
     "  -v, --version         muestra la versión y termina\n"
     "\n"
@@ -45,12 +47,13 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
                                   QStringLiteral("DISPOSITIVO"));
     const QCommandLineOption virtualBoard(QStringLiteral("placa-virtual"));
     const QCommandLineOption cronograma(QStringLiteral("cronograma"));
+    const QCommandLineOption student(QStringLiteral("programa-alumno"));
     const QCommandLineOption record(QStringLiteral("registro"), QString(),
                                     QStringLiteral("ARCHIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({port, virtualBoard, help, version});
-    parser.addOptions({cronograma, record});
+    parser.addOptions({cronograma, record, student});
 
     if (!parser.parse(arguments)) {
         if (!arguments.isEmpty() && arguments.back().endsWith(QStringLiteral("-registro"))) {
@@ -88,6 +91,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     }
     line.virtualBoard = parser.isSet(virtualBoard);
     line.cronograma = parser.isSet(cronograma);
+    line.studentPrograms = parser.isSet(student);
     if (parser.isSet(record)) {
         if (parser.values(record).size() > 1) {
             return Refuse(QStringLiteral("«--registro» se da una sola vez."));

@@ -17,8 +17,9 @@ struct CommandLine {
     QString device;  // empty: none given
     DeviceKind deviceKind = DeviceKind::Missing;
     bool virtualBoard = false;
-    bool cronograma = false;  // open the window "Cronograma" at start
-    QString recordFile;       // save the run's record there at the end; empty: no
+    bool cronograma = false;       // open the window "Cronograma" at start
+    QString recordFile;            // save the run's record there at the end; empty: no
+    bool studentPrograms = false;  // offer the board to students' programs from the start
 };
 
 // `arguments` includes the program's name first, as argv does.

@@ -75,6 +75,25 @@ std::string Describe(const std::vector<Message>& messages)
             out += "port " + std::to_string(m.port) + "=" + std::to_string(m.levels) + ";";
             break;
         case Kind::Firmware: out += "firmware " + m.firmwareName + ";"; break;
+        case Kind::VersionQuery: out += "version?;"; break;
+        case Kind::FirmwareQuery: out += "firmware?;"; break;
+        case Kind::CapabilityQuery: out += "capabilities?;"; break;
+        case Kind::AnalogMappingQuery: out += "analog mapping?;"; break;
+        case Kind::PinStateQuery: out += "pin state " + std::to_string(m.pin) + "?;"; break;
+        case Kind::SamplingInterval: out += "interval " + std::to_string(m.interval) + ";"; break;
+        case Kind::SetPinMode:
+            out += "mode " + std::to_string(m.pin) + "=" + std::to_string(m.value) + ";";
+            break;
+        case Kind::SetPinValue:
+            out += "pin " + std::to_string(m.pin) + "=" + std::to_string(m.value) + ";";
+            break;
+        case Kind::ReportDigital:
+            out += "report port " + std::to_string(m.port) + "=" + std::to_string(m.value) + ";";
+            break;
+        case Kind::ReportAnalog:
+            out += "report analog " + std::to_string(m.pin) + "=" + std::to_string(m.value) + ";";
+            break;
+        case Kind::SystemReset: out += "reset;"; break;
         }
     }
     return out;
@@ -92,6 +111,7 @@ struct ParseCase {
     Bytes bytes;
     std::string messages;
     bool dropsSome;
+    firmata::Sender from = firmata::Sender::Board;
 };
 
 class FirmataParserTest : public ::testing::TestWithParam<ParseCase> {};
@@ -99,11 +119,12 @@ class FirmataParserTest : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(FirmataParserTest, TakesWhatIsWholeAndDropsTheRest)
 {
     const ParseCase& c = GetParam();
-    firmata::Parser parser;
+    firmata::Parser parser(c.from);
     EXPECT_EQ(Describe(ParseAll(parser, c.bytes)), c.messages);
     EXPECT_EQ(parser.Dropped() > 0, c.dropsSome) << parser.Dropped();
 }
 
+constexpr firmata::Sender kHost = firmata::Sender::Host;
 const Bytes kFirmware = {0xF0, 0x79, 0x02, 0x05, 'S', 0, 'F', 0, '.', 0, 'i', 0, 0xF7};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +151,33 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         ParseCase{"OversizedSysexDropped",
                   Concat({{0xF0, 0x79, 0x02, 0x05}, Bytes(10000, 'A'), {0xF7, 0xF9, 0x02, 0x05}}),
-                  "version 2.5;", true}),
+                  "version 2.5;", true},
+        // What a host sends the device students' programs talk to.
+        ParseCase{"HostHandshake",
+                  {0xF9, 0xF0, 0x79, 0xF7, 0xF0, 0x6B, 0xF7, 0xF0, 0x69, 0xF7},
+                  "version?;firmware?;capabilities?;analog mapping?;",
+                  false,
+                  kHost},
+        ParseCase{"HostPinsAndPorts",
+                  {0xF4, 0x0B, 0x00, 0xF5, 0x03, 0x01, 0x90, 0x28, 0x00, 0xD1, 0x01, 0xC2, 0x00},
+                  "mode 11=0;pin 3=1;port 0=40;report port 1=1;report analog 2=0;",
+                  false,
+                  kHost},
+        ParseCase{"HostQueriesAndReset",
+                  {0xF0, 0x6D, 0x09, 0xF7, 0xF0, 0x7A, 0x64, 0x01, 0xF7, 0xFF},
+                  "pin state 9?;interval 228;reset;",
+                  false,
+                  kHost},
+        ParseCase{
+            "HostResetCutsAMessage", {0x90, 0x28, 0xFF, 0xF5, 2, 1}, "reset;pin 2=1;", true, kHost},
+        ParseCase{"HostUnknownSysexAndShortQueries",
+                  {0xF0, 0x0F, 0x01, 0xF7, 0xF0, 0x6D, 0xF7, 0xF0, 0xF7, 0xF9},
+                  "version?;",
+                  false,
+                  kHost},
+        ParseCase{"HostOversizedSysexDropped",
+                  Concat({{0xF0, 0x71}, Bytes(10000, 'A'), {0xF7, 0xF5, 0x02, 0x01}}), "pin 2=1;",
+                  true, kHost}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FirmataParser, FirmwareNameIsBounded)
@@ -150,15 +197,18 @@ TEST(FirmataParser, FirmwareNameIsBounded)
 TEST(FirmataParser, RandomStreamsYieldOnlyWellFormedMessages)
 {
     std::mt19937 random(7);
-    for (int round = 0; round < 200; ++round) {
-        firmata::Parser parser;
-        Bytes noise(random() % 5000);
-        for (auto& b : noise) b = static_cast<std::uint8_t>(random());
-        for (const Message& m : ParseAll(parser, noise)) {
-            ASSERT_LT(m.port, 16);
-            ASSERT_LE(m.firmwareName.size(), firmata::Parser::kMaxFirmwareName);
+    for (const firmata::Sender from : {firmata::Sender::Board, kHost}) {
+        for (int round = 0; round < 200; ++round) {
+            firmata::Parser parser(from);
+            Bytes noise(random() % 5000);
+            for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+            for (const Message& m : ParseAll(parser, noise)) {
+                ASSERT_LT(m.port, 16);
+                ASSERT_LT(m.pin, 128);
+                ASSERT_LE(m.firmwareName.size(), firmata::Parser::kMaxFirmwareName);
+            }
+            EXPECT_EQ(Describe(ParseAll(parser, {0x91, 0x05, 0x00})), "port 1=5;") << round;
         }
-        EXPECT_EQ(Describe(ParseAll(parser, {0x91, 0x05, 0x00})), "port 1=5;") << round;
     }
 }
 

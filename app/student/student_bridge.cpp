@@ -1,0 +1,132 @@
+#include "app/student/student_bridge.h"
+
+#include "logic/polling.h"
+#include "port/firmata_pty.h"
+#include "port/port.h"
+
+#include <QTimer>
+
+namespace {
+
+// As often as our own polling reads the board.
+constexpr int kBoardReadMs = 10;
+
+QString EndSwitchName(std::uint8_t data) { return (data & 0x03) == 0x02 ? "S1" : "S2"; }
+
+}  // namespace
+
+StudentBridge::StudentBridge(FirmataPty& pty, Plant plant, QObject* parent)
+    : QObject(parent), pty_(pty), plant_(std::move(plant))
+{
+    boardReader_ = new QTimer(this);
+    boardReader_->setInterval(kBoardReadMs);
+    boardReader_->setTimerType(Qt::PreciseTimer);
+    connect(boardReader_, &QTimer::timeout, this, &StudentBridge::ReadBoard);
+    connect(&pty_, &FirmataPty::ClientOpened, this, &StudentBridge::Opened);
+    connect(&pty_, &FirmataPty::Received, this, &StudentBridge::Received);
+    connect(&pty_, &FirmataPty::ClientClosed, this, &StudentBridge::Closed);
+}
+
+// A program opened the line: a fresh StandardFirmata greets it, as an Uno
+// does after the reset the opening causes.
+void StudentBridge::Opened()
+{
+    device_.Reset();
+    onPage_ = plant_.onPage();
+    if (onPage_) {
+        device_.SetStatus(pageStatus_);
+        status_ = pageStatus_;
+    } else {
+        boardReader_->start();
+        ReadBoard();
+    }
+    Send(device_.Greeting());
+}
+
+void StudentBridge::Received(const QByteArray& bytes)
+{
+    const firmata::Bytes answers =
+        device_.Receive(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size()));
+    if (!controlling_) {
+        controlling_ = true;
+        shownData_ = 0xFF;
+        run_ = MotorRun::Stop;
+        blocked_ = false;
+        plant_.takeControl(true);
+        emit Line(QStringLiteral("Un programa del alumno controla la placa."));
+        if (!onPage_) PortMotorStop();  // its first command starts from a stopped motor
+    }
+    Send(answers);
+    Apply();
+}
+
+void StudentBridge::Closed()
+{
+    boardReader_->stop();
+    if (!controlling_) return;
+    controlling_ = false;
+    if (onPage_) {
+        plant_.drivePage(0, MotorRun::Stop);
+    } else {
+        PortMotorStop();
+    }
+    run_ = MotorRun::Stop;
+    plant_.takeControl(false);
+    emit Line(QStringLiteral("El programa del alumno se ha cerrado: motor parado, la placa "
+                             "vuelve a su control."));
+}
+
+void StudentBridge::SetPageStatus(std::uint8_t status)
+{
+    pageStatus_ = static_cast<std::uint8_t>(status & kDecisionMask);
+    if (pty_.ClientOpen() && onPage_) Inputs(pageStatus_);
+}
+
+void StudentBridge::ReadBoard()
+{
+    Inputs(static_cast<std::uint8_t>(PortReadStatus() & kDecisionMask));
+}
+
+void StudentBridge::Inputs(std::uint8_t status)
+{
+    if (status == status_) return;
+    status_ = status;
+    Send(device_.SetStatus(status));
+    if (controlling_) Apply();
+}
+
+// The program's motor lines, past the end switches, to the plant; only a
+// change is written.
+void StudentBridge::Apply()
+{
+    const std::uint8_t data = device_.DataByte();
+    const StudentCommand command = CommandFor(data, status_);
+    if (command.blocked && !blocked_) {
+        const QString text =
+            QStringLiteral("Final de carrera %1: motor parado").arg(EndSwitchName(data));
+        Send(firmata::EncodeString(text.toStdString()));
+        emit Line(text + QLatin1Char('.'));
+    }
+    blocked_ = command.blocked;
+    const bool runChanged = command.run != run_;
+    run_ = command.run;
+    if (onPage_) {
+        if (!runChanged && data == shownData_) return;
+        shownData_ = data;
+        plant_.drivePage(data, command.run);
+    } else if (runChanged) {
+        switch (command.run) {
+        case MotorRun::TowardsS1: PortMotorP1(); break;
+        case MotorRun::TowardsS2: PortMotorP2(); break;
+        case MotorRun::Stop: PortMotorStop(); break;
+        }
+    }
+}
+
+void StudentBridge::Send(const firmata::Bytes& bytes)
+{
+    if (bytes.empty()) return;
+    pty_.Write(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size())));
+}
