@@ -97,10 +97,11 @@ void Measure(const char* name, bool onPage, int argc, char** argv)
     std::vector<double> writeMs, inputMs;
 
     std::thread client([&] {
-        const int fd = ::open(QFile::encodeName(pty.PublishedPath()).constData(), O_RDWR | O_NOCTTY);
+        const int fd =
+            ::open(QFile::encodeName(pty.PublishedPath()).constData(), O_RDWR | O_NOCTTY);
         std::vector<std::uint8_t> pending;
-        WriteAll(fd, {0xF4, 2, 1, 0xF4, 3, 1, 0xF4, 8, 0, 0xF4, 9, 0, 0xF4, 10, 0, 0xF4, 11, 0,
-                      0xD1, 1});
+        WriteAll(fd, {0xF4, 2, 1,    0xF4, 3, 1,    0xF4, 8, 0,    0xF4,
+                      9,    0, 0xF4, 10,   0, 0xF4, 11,   0, 0xD1, 1});
         AwaitReport(fd, 0x08, pending);  // nothing pressed, between the ends
         for (int round = 0; round < kRounds; ++round) {
             // Up and down in turn: D1 alone (pin 3), D0 alone (pin 2).
@@ -117,7 +118,8 @@ void Measure(const char* name, bool onPage, int argc, char** argv)
             const std::uint8_t status = round % 2 == 0 ? kStatusP1 : 0;
             const std::int64_t t1 = bench::NowNs();
             if (onPage) {
-                QMetaObject::invokeMethod(&bridge, [&bridge, status] { bridge.SetPageStatus(status); });
+                QMetaObject::invokeMethod(&bridge,
+                                          [&bridge, status] { bridge.SetPageStatus(status); });
             } else {
                 board.status = status;
             }
