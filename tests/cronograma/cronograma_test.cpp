@@ -1268,9 +1268,15 @@ TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)
     QWidget* page = form->TabbedNotebook1->Page(0);
     RightClickMenu(page, page->mapFrom(form.get(), *bare));
     ASSERT_TRUE(form->BackgroundMenu()->isVisible());
-    ASSERT_EQ(form->BackgroundMenu()->actions().size(), 1);
+    // The cronograma, the check item of students' programs (off), and the
+    // copy of their device's path, shown only while they are on.
+    ASSERT_EQ(form->BackgroundMenu()->actions().size(), 3);
     EXPECT_EQ(form->BackgroundMenu()->actions()[0]->text(),
               QStringLiteral("Cronograma de señales…"));
+    EXPECT_EQ(form->BackgroundMenu()->actions()[1]->text(), QStringLiteral("Programas del alumno"));
+    EXPECT_TRUE(form->BackgroundMenu()->actions()[1]->isCheckable());
+    EXPECT_FALSE(form->BackgroundMenu()->actions()[1]->isChecked());
+    EXPECT_FALSE(form->BackgroundMenu()->actions()[2]->isVisible());
     form->BackgroundMenu()->hide();
 
     form->BackgroundMenu()->actions()[0]->trigger();
