@@ -10,7 +10,9 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
-  gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
+  # The real readers of the saved records, which the tests run: GTKWave itself
+  # (with a Tcl script), its converters vcd2fst and fst2vcd, and sigrok-cli.
+  gtkwave sigrok-cli
 )
 scripts/install-packages.sh "${packages[@]}"
 

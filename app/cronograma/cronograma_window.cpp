@@ -146,7 +146,7 @@ void CronogramaWindow::CreateControls()
                               QStringLiteral("Guarda el registro como VCD (GTKWave, PulseView)"),
                               QKeySequence(QKeySequence::Save));
     auto* savePicture =
-        button(QStringLiteral("Imagen…"),
+        button(QStringLiteral("Guardar imagen…"),
                QStringLiteral("Guarda la vista como imagen PNG, con la fecha y el intervalo"),
                QKeySequence(Qt::CTRL | Qt::Key_I));
     chart_ = new CronogramaChart(recorder_, this);
@@ -155,12 +155,14 @@ void CronogramaWindow::CreateControls()
         QStringLiteral("Recorre el registro; también la rueda o arrastrar el cronograma"));
     readout_ = new QLabel(this);
     readout_->setTextFormat(Qt::PlainText);
+    readout_->setWordWrap(true);  // the window keeps the chart's width
     auto* hints = new QLabel(
         QStringLiteral(
             "Clic: marca · arrastrar o rueda: desplazar · Ctrl+rueda: acercar o alejar · "
             "↑ ↓: línea · ← →: flanco · Esc: cerrar"),
         this);
     hints->setStyleSheet(QStringLiteral("color: #555555"));
+    hints->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{pause_, narrow_, widen_, whole, spanLabel_}) {
@@ -172,14 +174,12 @@ void CronogramaWindow::CreateControls()
     buttons->addStretch();
     buttons->addWidget(saveRecord);
     buttons->addWidget(savePicture);
-    auto* status = new QHBoxLayout;
-    status->addWidget(readout_, 1);
-    status->addWidget(hints);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(chart_, 1);
     layout->addWidget(scroll_);
-    layout->addLayout(status);
+    layout->addWidget(readout_);
+    layout->addWidget(hints);
 
     connect(pause_, &QPushButton::toggled, this, &CronogramaWindow::SetPaused);
     connect(narrow_, &QPushButton::clicked, this, &CronogramaWindow::Narrow);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -53,6 +54,7 @@ private:
     const QString path_;
     const Tell tell_;
     QTimer* timer_ = nullptr;
+    std::unique_ptr<SignalRecorder> copy_;  // what the saving thread writes out
     std::thread worker_;
     std::atomic<bool> working_{false};
     std::atomic<int> savesDone_{0};
