@@ -138,7 +138,10 @@ int main(int argc, char* argv[])
           }));
 
     // A save as it goes: the copy on the polling's thread, the text on the saver's.
-    Print("save_copy", Time(count, [&] { const auto copy = full.recorder.Copy(); }));
+    // Into the same copy every time, as the saves as they go do.
+    SignalRecorder copy([] { return std::int64_t{0}; }, full.recorder.Capacity());
+    full.recorder.CopyTo(copy);  // its memory touched once, at the first save
+    Print("save_copy", Time(count, [&] { full.recorder.CopyTo(copy); }));
     std::size_t bytes = 0;
     Print("save_vcd", Time(std::max(count / 5, 3), [&] {
               bytes = RecordToVcd(full.recorder, "velanto", full.recorder.Now()).size();

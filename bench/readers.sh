@@ -74,8 +74,8 @@ for name in ten-seconds lesson-hour busy-hour old-unit-208s; do
   file=$out/$name.vcd
   size=$(du -h "$file" | cut -f1)
   samples=$(sigrok-cli -I vcd -i "$file" --show 2>/dev/null | awk -F': ' '/Logic sample count/ {print $2}')
-  read -r sigrok_s sigrok_kb < <( { /usr/bin/time -f "%e %M" \
-    sigrok-cli -I vcd -i "$file" -O null >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+  /usr/bin/time -o "$runtime/time" -f "%e %M" sigrok-cli -I vcd -i "$file" -O null >/dev/null 2>&1
+  read -r sigrok_s sigrok_kb <"$runtime/time"
   read -r pv_s pv_cpu pv_kb < <(pulseview_open "$file" "$out/pulseview-$name.png")
   printf '| %s | %s | %s | %.1f s, %d MB | %.1f s | %s s | %d MB |\n' "$name" "$size" "$samples" \
     "$sigrok_s" $((sigrok_kb / 1024)) "$pv_s" "$pv_cpu" $((pv_kb / 1024))

@@ -58,22 +58,33 @@ void SignalRecorder::SetClock(Clock clock)
 
 std::unique_ptr<SignalRecorder> SignalRecorder::Copy() const
 {
-    const std::int64_t stopped = clock_();
-    auto copy = std::make_unique<SignalRecorder>([stopped] { return stopped; }, size_);
-    copy->start_ = start_;
-    copy->lastTime_ = lastTime_;
-    copy->startedAt_ = startedAt_;
-    for (std::size_t i = 0; i < size_; ++i) copy->ring_[i] = (*this)[i];
-    copy->size_ = size_;
-    copy->dropped_ = dropped_;
-    copy->keptFrom_ = keptFrom_;
-    copy->before_ = before_;
-    copy->current_ = current_;
-    // The copy's ring is full (of just its changes): every block is whole.
-    if (size_ > 0) {
-        for (std::size_t block = 0; block < copy->BlockCount(); ++block) copy->SumBlock(block);
-    }
+    auto copy = std::make_unique<SignalRecorder>(clock_, size_);
+    CopyTo(*copy);
     return copy;
+}
+
+bool SignalRecorder::CopyTo(SignalRecorder& copy) const
+{
+    if (copy.capacity_ < size_) return false;
+    const std::int64_t stopped = clock_();
+    copy.clock_ = [stopped] { return stopped; };
+    copy.start_ = start_;
+    copy.lastTime_ = lastTime_;
+    copy.startedAt_ = startedAt_;
+    // In order from the copy's first slot, a run or two at a time.
+    SignalChange* out = copy.ring_.get();
+    for (const std::span<const SignalChange> run : Runs(0)) {
+        out = std::copy(run.begin(), run.end(), out);
+    }
+    copy.head_ = 0;
+    copy.size_ = size_;
+    copy.dropped_ = dropped_;
+    copy.keptFrom_ = keptFrom_;
+    copy.before_ = before_;
+    copy.current_ = current_;
+    // Every block may hold any line: the copy is for saving, not for a view.
+    std::fill_n(copy.blockLines_.get(), copy.BlockCount(), std::uint16_t{0xFFFF});
+    return true;
 }
 
 std::int64_t SignalRecorder::Now() const { return clock_() - start_; }

@@ -82,6 +82,10 @@ public:
     // while this one records on: the kept changes (in a ring of just their
     // number), what was dropped, and a clock stopped at this moment.
     std::unique_ptr<SignalRecorder> Copy() const;
+    // The same into `copy`, whose ring must hold as many changes as this one
+    // keeps (false, and nothing copied, if not). A copy kept for the next
+    // time has its memory touched already: no page faults, no allocation.
+    bool CopyTo(SignalRecorder& copy) const;
 
     // The bytes a group shows now, both at one moment. Nothing is stored,
     // and the clock is not read, when its lines did not change.

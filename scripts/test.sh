@@ -11,7 +11,9 @@ test_packages=(
   clang-format clang-tidy libgtest-dev libgif-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
-  gtkwave  # vcd2fst and fst2vcd: the tests read the saved records with GTKWave
+  # The real readers of the saved records, which the tests run: GTKWave itself
+  # (with a Tcl script), its converters vcd2fst and fst2vcd, and sigrok-cli.
+  gtkwave sigrok-cli
   dbus at-spi2-core python3-pyatspi  # the screen reader's side: a bus, AT-SPI and a client
   nodejs python3-serial  # the students' examples run against the program's Firmata device
 )

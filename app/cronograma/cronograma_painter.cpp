@@ -204,18 +204,21 @@ QString CursorLabel(QSize chart, const ChartState& state)
     return text;
 }
 
-QString PictureTitle(const SignalRecorder& recorder, const ChartState& state)
+QString PictureTitle(const SignalRecorder& recorder, QSize chart, const ChartState& state)
 {
+    // What the view shows of the record: from its start (or the record's,
+    // when the view begins before it) to its end; and the view's width.
     const std::int64_t from = std::max<std::int64_t>(state.window.Start(), 0);
     const QDateTime at =
         QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            recorder.StartedAt().time_since_epoch())
                                            .count() +
                                        from / 1000);
-    const int decimals = state.window.span < 10'000'000 ? 1 : 0;
-    return QStringLiteral("Cronograma · %1 · de %2 a %3 (%4)")
+    const int decimals = std::max(PixelDecimals(chart, state.window.span) - 1, 0);
+    return QStringLiteral("Cronograma · %1 · de %2 a %3 del registro · vista de %4")
         .arg(at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), SecondsText(from, decimals),
-             SecondsText(state.window.end, decimals), SecondsText(state.window.span, decimals));
+             SecondsText(state.window.end, decimals),
+             SecondsText(state.window.span, state.window.span < 1'000'000 ? 1 : 0));
 }
 
 void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
@@ -249,7 +252,7 @@ QImage ChartPicture(QSize chart, const SignalRecorder& recorder, const ChartStat
     painter.setFont(bold);
     painter.setPen(Qt::black);
     painter.drawText(QRect(6, 0, chart.width() - 12, kTitleHeight),
-                     Qt::AlignVCenter | Qt::AlignLeft, PictureTitle(recorder, state));
+                     Qt::AlignVCenter | Qt::AlignLeft, PictureTitle(recorder, chart, state));
     painter.setFont(QFont());
     painter.translate(0, kTitleHeight);
     PaintChart(painter, chart, recorder, state);

@@ -42,8 +42,9 @@ void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
 // time from the marker when there is one: "12,34 s   Δ +660 ms".
 QString CursorLabel(QSize chart, const ChartState& state);
 // The picture's title: the date and time the view starts at, and its
-// interval: "Cronograma · 16/12/2026 10:20:30 · de 10,0 s a 30,0 s (20 s)".
-QString PictureTitle(const SignalRecorder& recorder, const ChartState& state);
+// interval: "Cronograma · 16/12/2026 10:20:30 · de 10,0 s a 30,0 s del
+// registro · vista de 20 s" (as precise as a tenth of a pixel's digits).
+QString PictureTitle(const SignalRecorder& recorder, QSize chart, const ChartState& state);
 
 // The chart as a picture `chart` in size under its title line.
 QImage ChartPicture(QSize chart, const SignalRecorder& recorder, const ChartState& state);

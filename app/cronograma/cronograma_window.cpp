@@ -197,50 +197,49 @@ CronogramaWindow::CronogramaWindow(const SignalRecorder& recorder, QWidget* pare
 void CronogramaWindow::CreateControls()
 {
     // A button with its key in its hint; the key works anywhere in the window.
-    const auto button = [this](const QString& text, const QString& hint, QKeySequence key) {
+    const auto button = [this](const QString& text, const QString& hint, const QString& key) {
         auto* made = new QPushButton(text, this);
-        made->setToolTip(
-            QStringLiteral("%1 (%2)").arg(hint, key.toString(QKeySequence::NativeText)));
+        made->setToolTip(QStringLiteral("%1 (%2)").arg(hint, key));
         made->setFocusPolicy(Qt::TabFocus);
         return made;
     };
     pause_ =
         button(QStringLiteral("Pausa"),
                QStringLiteral("Detiene la vista para leer un momento; otra vez, sigue en directo"),
-               QKeySequence(Qt::Key_P));
+               QStringLiteral("P"));
     pause_->setCheckable(true);
     narrow_ =
         button(QStringLiteral("Acercar"),
                QStringLiteral("Muestra menos tiempo, alrededor del cursor; también Ctrl+rueda"),
-               QKeySequence(Qt::Key_Plus));
+               QStringLiteral("+"));
     widen_ = button(QStringLiteral("Alejar"),
                     QStringLiteral("Muestra más tiempo, alrededor del cursor; también Ctrl+rueda"),
-                    QKeySequence(Qt::Key_Minus));
+                    QStringLiteral("-"));
     auto* whole = button(QStringLiteral("Todo"), QStringLiteral("Muestra todo el registro"),
-                         QKeySequence(Qt::Key_0));
+                         QStringLiteral("0"));
     auto* previous =
         button(QStringLiteral("◀ Flanco"),
                QStringLiteral(
                    "Lleva el cursor al flanco anterior de la línea elegida; ↑ y ↓ eligen la línea"),
-               QKeySequence(Qt::Key_Left));
+               QStringLiteral("←"));
     auto* next = button(
         QStringLiteral("Flanco ▶"),
         QStringLiteral(
             "Lleva el cursor al flanco siguiente de la línea elegida; ↑ y ↓ eligen la línea"),
-        QKeySequence(Qt::Key_Right));
+        QStringLiteral("→"));
     auto* marker = button(
         QStringLiteral("Marca"),
         QStringLiteral(
             "Pone la marca en el cursor (o con un clic en el cronograma); otra vez, la quita"),
-        QKeySequence(Qt::Key_M));
+        QStringLiteral("M"));
     spanLabel_ = new QLabel(this);
     auto* saveRecord = button(QStringLiteral("Guardar…"),
                               QStringLiteral("Guarda el registro como VCD (GTKWave, PulseView)"),
-                              QKeySequence(QKeySequence::Save));
+                              QStringLiteral("Ctrl+S"));
     auto* savePicture =
-        button(QStringLiteral("Imagen…"),
+        button(QStringLiteral("Guardar imagen…"),
                QStringLiteral("Guarda la vista como imagen PNG, con la fecha y el intervalo"),
-               QKeySequence(Qt::CTRL | Qt::Key_I));
+               QStringLiteral("Ctrl+I"));
     chart_ = new CronogramaChart(recorder_, this);
     chart_->setAccessibleName(QStringLiteral("Cronograma de señales"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
@@ -248,12 +247,14 @@ void CronogramaWindow::CreateControls()
         QStringLiteral("Recorre el registro; también la rueda o arrastrar el cronograma"));
     readout_ = new QLabel(this);
     readout_->setTextFormat(Qt::PlainText);
+    readout_->setWordWrap(true);  // the window keeps the chart's width
     auto* hints = new QLabel(
         QStringLiteral(
             "Clic: marca · arrastrar o rueda: desplazar · Ctrl+rueda: acercar o alejar · "
             "↑ ↓: línea · ← →: flanco · Esc: cerrar"),
         this);
     hints->setStyleSheet(QStringLiteral("color: #555555"));
+    hints->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{pause_, narrow_, widen_, whole, spanLabel_}) {
@@ -265,14 +266,12 @@ void CronogramaWindow::CreateControls()
     buttons->addStretch();
     buttons->addWidget(saveRecord);
     buttons->addWidget(savePicture);
-    auto* status = new QHBoxLayout;
-    status->addWidget(readout_, 1);
-    status->addWidget(hints);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(chart_, 1);
     layout->addWidget(scroll_);
-    layout->addLayout(status);
+    layout->addWidget(readout_);
+    layout->addWidget(hints);
 
     connect(pause_, &QPushButton::toggled, this, &CronogramaWindow::SetPaused);
     connect(narrow_, &QPushButton::clicked, this, &CronogramaWindow::Narrow);

@@ -57,12 +57,18 @@ void RunRecord::SaveInBackground()
     CheckLastSave();
     if (working_) return;
     Join();
-    // The copy is taken here, between two ticks; the text and the file are
-    // made on the saving thread.
-    std::shared_ptr<const SignalRecorder> copy = recorder_.Copy();
+    // The copy is taken here, between two ticks, into the same memory each
+    // time (no allocation, no page faults once it has been filled); the
+    // text and the file are made on the saving thread, which alone reads it
+    // until the next save.
+    if (!copy_) {
+        copy_ =
+            std::make_unique<SignalRecorder>([] { return std::int64_t{0}; }, recorder_.Capacity());
+    }
+    recorder_.CopyTo(*copy_);
     working_ = true;
-    worker_ = std::thread([this, copy] {
-        const QString failure = WriteWholeFile(path_, RecordBytes(*copy));
+    worker_ = std::thread([this] {
+        const QString failure = WriteWholeFile(path_, RecordBytes(*copy_));
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             lastFailure_ = failure;

@@ -1,4 +1,4 @@
-// The record of a whole run (--registro FICHERO): saved as it goes, every
+// The record of a whole run (--registro ARCHIVO): saved as it goes, every
 // 30 s, by a thread of its own and atomically (whole_file.h), so that a
 // program killed or a power cut loses at most the last interval; and saved
 // at the end of the run, on whichever road the run ends: the window closed,
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -53,6 +54,7 @@ private:
     const QString path_;
     const Tell tell_;
     QTimer* timer_ = nullptr;
+    std::unique_ptr<SignalRecorder> copy_;  // what the saving thread writes out
     std::thread worker_;
     std::atomic<bool> working_{false};
     std::atomic<int> savesDone_{0};

@@ -1,7 +1,7 @@
 // Ends the event loop normally on SIGTERM, SIGINT and SIGHUP (the terminal
 // closed), so that what follows it (the record written at the end of the
-// run) still happens. The handler
-// only writes a byte to a pipe; the loop reads it and calls `onSignal`.
+// run) still happens. The handler only writes a byte to a pipe; the loop
+// reads it and calls `onSignal`.
 #pragma once
 
 #include <QObject>

@@ -651,14 +651,15 @@ TEST(CronogramaPicture, ThePictureHasATitleWithTheDateAndTheInterval)
     cronograma::ChartState state;
     state.window = {30'000'000, 20'000'000};
     state.now = 30'000'000;
-    const QString title = cronograma::PictureTitle(recorder, state);
+    const QString title = cronograma::PictureTitle(recorder, kChart, state);
     const QDateTime start =
         QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            recorder.StartedAt().time_since_epoch())
                                            .count() +
                                        10'000);
-    EXPECT_EQ(title, QStringLiteral("Cronograma · %1 · de 10 s a 30 s (20 s)")
-                         .arg(start.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    EXPECT_EQ(title,
+              QStringLiteral("Cronograma · %1 · de 10,0 s a 30,0 s del registro · vista de 20 s")
+                  .arg(start.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
     const QImage picture = cronograma::ChartPicture(kChart, recorder, state);
     EXPECT_EQ(picture.size(), QSize(kChart.width(), kChart.height() + cronograma::kTitleHeight));
     int dark = 0;

@@ -231,6 +231,14 @@ TEST(SignalRecorder, ACopyIsStillAndTheRunsCoverTheRingInOrder)
     EXPECT_EQ((*copy)[4].time, 70'000);
     EXPECT_EQ(copy->StartedAt(), recorder.StartedAt());
     EXPECT_EQ(RecordToVcd(*copy, "v", copy->Now()).find("#80"), std::string::npos);
+
+    // Into a copy kept from one save to the next: the same record again.
+    SignalRecorder kept([] { return std::int64_t{0}; }, recorder.Capacity());
+    ASSERT_TRUE(recorder.CopyTo(kept));
+    ASSERT_TRUE(recorder.CopyTo(kept));
+    EXPECT_EQ(RecordToVcd(kept, "v", kept.Now()), RecordToVcd(recorder, "v", recorder.Now()));
+    SignalRecorder small([] { return std::int64_t{0}; }, 2);
+    EXPECT_FALSE(recorder.CopyTo(small));
 }
 
 // ---- The saved file ----
