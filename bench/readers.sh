@@ -18,20 +18,9 @@ cmake --build build-bench -j"$(nproc)" --target bench_hour_record >/dev/null
 out=build-bench/readers
 rm -rf "$out"
 mkdir -p "$out"
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-
-display=120
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+# shellcheck source=/dev/null
+source scripts/private-display.sh  # from the root, where the script now is
+start_private_display 120
 
 record=build-bench/bin/bench_hour_record
 "$record" "$out/ten-seconds.vcd" --seconds 10 >/dev/null

@@ -28,21 +28,9 @@ seconds=10
 results=build-bench/bench-results
 rm -rf "$results"
 mkdir -p "$results"
-runtime=$(mktemp -d)
-chmod 700 "$runtime"
-
-# A display of our own; -noreset keeps it from restarting between programs.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$runtime"' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+# shellcheck source=/dev/null
+source scripts/private-display.sh  # from the root, where the script now is
+start_private_display 99
 export DISPLAY=":$display" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb
 
 # One side's start-up run and polling run, appended to its file for run $2.
