@@ -18,7 +18,7 @@ const { EventEmitter } = require("events");
 const ruta = process.argv[2] ||
   path.join(process.env.XDG_RUNTIME_DIR || "/tmp", "velanto", "placa");
 
-// Patillas del Arduino, como en la tabla de conexiones de la placa.
+// Pines del Arduino, como en la tabla de conexiones de la placa.
 const MOTOR_P2 = 2, MOTOR_P1 = 3, LAMPARA_P2 = 4, LAMPARA_P1 = 5;  // salidas D0..D3
 const S2 = 8, P2 = 9, P1 = 10, S1 = 11;                            // entradas
 
@@ -58,21 +58,21 @@ let estado = "parado";
 const nivel = {};
 
 function escribe(niveles) {
-  for (const [patilla, valor] of Object.entries(niveles)) placa.digitalWrite(Number(patilla), valor);
+  for (const [pin, valor] of Object.entries(niveles)) placa.digitalWrite(Number(pin), valor);
 }
 const SUBE = { [MOTOR_P1]: 1, [LAMPARA_P1]: 1, [MOTOR_P2]: 0, [LAMPARA_P2]: 0 };
 const BAJA = { [MOTOR_P1]: 0, [LAMPARA_P1]: 0, [MOTOR_P2]: 1, [LAMPARA_P2]: 1 };
 const PARA = { [MOTOR_P1]: 1, [LAMPARA_P1]: 1, [MOTOR_P2]: 1, [LAMPARA_P2]: 1 };
 
-function decide(patilla, valor) {
-  const antes = nivel[patilla];
-  nivel[patilla] = valor;
+function decide(pin, valor) {
+  const antes = nivel[pin];
+  nivel[pin] = valor;
   const pulsado = antes === 0 && valor === 1;  // lo que ya estaba pulsado no cuenta
   const enS1 = nivel[S1] === 0;                 // S1 llega invertido: nivel bajo en el final
   const enS2 = nivel[S2] === 1;
-  if (patilla === P1 && pulsado && !enS1) {
+  if (pin === P1 && pulsado && !enS1) {
     escribe(SUBE); estado = "subiendo"; console.log("P1: subiendo hacia S1");
-  } else if (patilla === P2 && pulsado && !enS2) {
+  } else if (pin === P2 && pulsado && !enS2) {
     escribe(BAJA); estado = "bajando"; console.log("P2: bajando hacia S2");
   }
   if (estado === "subiendo" && enS1) {
@@ -86,11 +86,11 @@ placa.on("ready", () => {
   // El primer informe de las entradas dice cómo está todo al empezar.
   placa.once("digital-read", () =>
     console.log(`Placa lista (${placa.firmware.name}): pulsa P1 para subir y P2 para bajar.`));
-  for (const patilla of [MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1]) placa.pinMode(patilla, placa.MODES.OUTPUT);
+  for (const pin of [MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1]) placa.pinMode(pin, placa.MODES.OUTPUT);
   escribe(PARA);
-  for (const patilla of [S2, P2, P1, S1]) {
-    placa.pinMode(patilla, placa.MODES.INPUT);
-    placa.digitalRead(patilla, valor => decide(patilla, valor));
+  for (const pin of [S2, P2, P1, S1]) {
+    placa.pinMode(pin, placa.MODES.INPUT);
+    placa.digitalRead(pin, valor => decide(pin, valor));
   }
 });
 placa.on("string", texto => console.log("La placa dice: " + texto));

@@ -19,7 +19,7 @@ ruta = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
 placa = Arduino(ruta)
 util.Iterator(placa).start()  # lee los informes de la placa sin parar
 
-# Patillas del Arduino, como en la tabla de conexiones de la placa.
+# Pines del Arduino, como en la tabla de conexiones de la placa.
 motor_p2, motor_p1 = placa.get_pin("d:2:o"), placa.get_pin("d:3:o")  # D0, D1
 lampara_p2, lampara_p1 = placa.get_pin("d:4:o"), placa.get_pin("d:5:o")  # D2, D3
 s2, p2, p1, s1 = (placa.get_pin(f"d:{n}:i") for n in (8, 9, 10, 11))

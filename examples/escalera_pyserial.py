@@ -17,14 +17,14 @@ import time
 
 import serial
 
-# Patillas del Arduino, como en la tabla de conexiones de la placa.
+# Pines del Arduino, como en la tabla de conexiones de la placa.
 MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1 = 2, 3, 4, 5  # D0..D3: salidas
 S2, P2, P1, S1 = 8, 9, 10, 11  # entradas
 
 # Órdenes de Firmata que usamos.
 MENSAJE_DIGITAL = 0x90
 INFORMA_PUERTO = 0xD0
-MODO_PATILLA = 0xF4
+MODO_PIN = 0xF4
 VERSION = 0xF9
 INICIO_SYSEX, FIN_SYSEX, TEXTO = 0xF0, 0xF7, 0x71
 ENTRADA, SALIDA = 0, 1
@@ -35,7 +35,7 @@ class Firmata:
 
     def __init__(self, ruta):
         self.linea = serial.Serial(ruta, 57600, timeout=0.02)
-        self.salidas = [0, 0, 0]  # niveles escritos, por puerto de 8 patillas
+        self.salidas = [0, 0, 0]  # niveles escritos, por puerto de 8 pines
         self.entradas = [0, 0, 0]  # niveles leídos, por puerto
         self.version = None
         self.informes = 0  # informes de entradas recibidos
@@ -49,17 +49,17 @@ class Firmata:
         if self.version is None:
             sys.exit("La placa no contesta: ¿es un Arduino con StandardFirmata?")
 
-    def modo(self, patilla, modo):
-        self.linea.write(bytes([MODO_PATILLA, patilla, modo]))
+    def modo(self, pin, modo):
+        self.linea.write(bytes([MODO_PIN, pin, modo]))
 
     def informa(self, puerto):
         self.linea.write(bytes([INFORMA_PUERTO | puerto, 1]))
 
     def escribe(self, niveles):
-        """niveles: {patilla: 0 o 1}; se envía cada puerto tocado en un mensaje."""
+        """niveles: {pin: 0 o 1}; se envía cada puerto tocado en un mensaje."""
         puertos = set()
-        for patilla, nivel in niveles.items():
-            puerto, bit = divmod(patilla, 8)
+        for pin, nivel in niveles.items():
+            puerto, bit = divmod(pin, 8)
             if nivel:
                 self.salidas[puerto] |= 1 << bit
             else:
@@ -69,8 +69,8 @@ class Firmata:
             valor = self.salidas[puerto]
             self.linea.write(bytes([MENSAJE_DIGITAL | puerto, valor & 0x7F, valor >> 7]))
 
-    def nivel(self, patilla):
-        puerto, bit = divmod(patilla, 8)
+    def nivel(self, pin):
+        puerto, bit = divmod(pin, 8)
         return (self.entradas[puerto] >> bit) & 1
 
     def lee(self):
@@ -107,12 +107,12 @@ def main():
         os.environ.get("XDG_RUNTIME_DIR", "/tmp"), "velanto", "placa")
     placa = Firmata(ruta)
     placa.espera_version()
-    for patilla in (MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1):
-        placa.modo(patilla, SALIDA)
-    for patilla in (S2, P2, P1, S1):
-        placa.modo(patilla, ENTRADA)
+    for pin in (MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1):
+        placa.modo(pin, SALIDA)
+    for pin in (S2, P2, P1, S1):
+        placa.modo(pin, ENTRADA)
     placa.escribe(PARA)
-    placa.informa(1)  # las entradas están en el puerto 1 (patillas 8 a 15)
+    placa.informa(1)  # las entradas están en el puerto 1 (pines 8 a 15)
     while placa.informes == 0:  # el primer informe dice cómo está todo al empezar
         placa.lee()
     print("Placa lista: pulsa P1 para subir y P2 para bajar.", flush=True)
