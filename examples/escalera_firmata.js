@@ -43,10 +43,14 @@ class LineaTerminal extends EventEmitter {
     this.entrada.on("data", datos => this.emit("data", datos));
     this.entrada.on("error", error => this.emit("error", error));
     this.entrada.on("close", () => this.emit("close"));
+    this.cola = Promise.resolve();
     setImmediate(() => this.emit("open"));
   }
+  // Una escritura tras otra: fs.write no espera a la anterior, y dos órdenes
+  // podrían llegar a la placa al revés.
   write(datos, hecho) {
-    fs.write(this.fd, Buffer.from(datos), error => hecho && hecho(error));
+    this.cola = this.cola.then(() => new Promise(listo =>
+      fs.write(this.fd, Buffer.from(datos), error => { if (hecho) hecho(error); listo(); })));
   }
   close() {
     this.entrada.destroy();

@@ -37,10 +37,10 @@ def escribe(m_p1, m_p2):
 escribe(1, 1)  # las dos líneas del motor: parado
 while p1.read() is None:  # el primer informe dice cómo está todo al empezar
     time.sleep(0.01)
+antes_p1, antes_p2 = p1.read(), p2.read()  # lo que ya estaba pulsado no cuenta
 print("Placa lista: pulsa P1 para subir y P2 para bajar.", flush=True)
 
 estado = "parado"
-antes_p1, antes_p2 = p1.read(), p2.read()
 while True:
     ahora_p1, ahora_p2 = p1.read(), p2.read()
     en_s1 = s1.read() is False  # S1 llega invertido: nivel bajo en el final

@@ -115,17 +115,15 @@ def main():
     placa.informa(1)  # las entradas están en el puerto 1 (pines 8 a 15)
     while placa.informes == 0:  # el primer informe dice cómo está todo al empezar
         placa.lee()
+    antes_p1, antes_p2 = placa.nivel(P1), placa.nivel(P2)  # lo que ya estaba pulsado no cuenta
     print("Placa lista: pulsa P1 para subir y P2 para bajar.", flush=True)
 
     estado = "parado"
-    antes_p1 = antes_p2 = None
     while True:
         placa.lee()
         p1, p2 = placa.nivel(P1), placa.nivel(P2)
         en_s1 = placa.nivel(S1) == 0  # S1 llega invertido: nivel bajo en el final
         en_s2 = placa.nivel(S2) == 1
-        if antes_p1 is None:
-            antes_p1, antes_p2 = p1, p2  # lo que ya estaba pulsado no cuenta
         if p1 and not antes_p1 and not en_s1:
             placa.escribe(SUBE)
             estado = "subiendo"
