@@ -5,7 +5,10 @@
 #include "x_display.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <iostream>
 #include <linux/ppdev.h>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -25,7 +29,7 @@ const QRect kControladora = OnPage({450, 328, 141, 65});
 
 class EmulatedPortWindowTest : public ::testing::Test {
 protected:
-    void Start()
+    void Start(const QStringList& arguments = {}, QProcessEnvironment extra = {})
     {
         ASSERT_TRUE(port_.IsUp()) << port_.Error();
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty());
@@ -35,12 +39,11 @@ protected:
         QDir().mkpath(shots_);
         display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
         ASSERT_TRUE(display_->IsUp()) << display_->Log().toStdString();
-        QProcessEnvironment extra;
         extra.insert(QStringLiteral("UMOCKDEV_DIR"), QString::fromStdString(port_.Root()));
         extra.insert(QStringLiteral("LD_PRELOAD"),
                      QString::fromLatin1(EmulatedParport::PreloadLibrary()));
         program_.emplace(*display_, QStringLiteral(VELANTO_PROGRAM), shots_,
-                         shots_ + QStringLiteral("/program.log"), extra);
+                         shots_ + QStringLiteral("/program.log"), extra, arguments);
         ASSERT_TRUE(program_->IsRunning());
         window_ = program_->WaitForWindow(QStringLiteral("Form1"));
         ASSERT_NE(window_, 0ul) << program_->Output().toStdString();
@@ -131,6 +134,71 @@ TEST_F(EmulatedPortWindowTest, APortThatVanishesIsToldOnce)
     QThread::msleep(3000);  // three more looks at the port, while it stays away
     EXPECT_EQ(Windows(), 2) << "more than one message";
     EXPECT_TRUE(program_->IsRunning());
+}
+
+// A student's program on the device the program publishes, with this port
+// as the board in use: whatever it writes, the data register gets only the
+// board's three bytes; the end switch stops the motor while the program still
+// sends it on; a program that dies on the way leaves the stop byte and our
+// control back.
+TEST_F(EmulatedPortWindowTest, AStudentsProgramReachesTheBoardOnlyAsItsThreeBytes)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    Start({QStringLiteral("--programa-alumno")}, extra);
+    ASSERT_TRUE(port_.Claimed());
+    const QString device = runtime.path() + QStringLiteral("/velanto/placa");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(device); })) << "no device published";
+    const std::size_t before = port_.Writes().size();
+
+    // The client runs outside the testbed: its line is a real pseudo-terminal.
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_PRELOAD"));
+    env.remove(QStringLiteral("UMOCKDEV_DIR"));
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(VELANTO_SOURCE_DIR "/tests/e2e/student_patterns.py"), device});
+    QString said;
+    const auto says = [&](const QString& text) {
+        return WaitUntil([&] {
+                   client.waitForReadyRead(100);
+                   said += QString::fromUtf8(client.readAll());
+                   return said.contains(text) || client.state() == QProcess::NotRunning;
+               }) &&
+               said.contains(text);
+    };
+    ASSERT_TRUE(says(QStringLiteral("patrones"))) << said.toStdString();
+    ASSERT_TRUE(says(QStringLiteral("arriba"))) << said.toStdString();
+    ASSERT_TRUE(says(QStringLiteral("texto: Final de carrera S1: motor parado")))
+        << said.toStdString();
+    QThread::msleep(200);  // the program keeps sending "up" at the end switch
+    EXPECT_TRUE(port_.WithBoard([](BoardModel& b) { return b.AtS1() && b.MotorDirection() == 0; }))
+        << "the end switch did not stop the motor";
+
+    // Down, and the program dies on the way.
+    client.write("baja\n");
+    ASSERT_TRUE(says(QStringLiteral("bajando"))) << said.toStdString();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return port_.WithBoard([](BoardModel& b) { return b.MotorDirection(); }) == 1; }));
+    client.kill();
+    client.waitForFinished(5000);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return program_->Output().contains(QStringLiteral("vuelve a su control")); }));
+    const std::vector<RegisterWrite> writes = port_.Writes();
+    std::set<int> data;
+    int last = -1;
+    for (std::size_t i = before; i < writes.size(); ++i) {
+        if (writes[i].control) continue;
+        data.insert(writes[i].value);
+        last = writes[i].value;
+    }
+    EXPECT_EQ(data, (std::set<int>{0x05, 0x0A, 0x0F}));
+    EXPECT_EQ(last, 0x0F);
+    EXPECT_EQ(port_.WithBoard([](BoardModel& b) { return b.MotorDirection(); }), 0);
 }
 
 }  // namespace
