@@ -49,6 +49,11 @@ protected:
             client_.waitForFinished(3000);
         }
         if (HasFailure() && program_) {
+            // Whether the clicks reached the page: the pushbuttons' and S2's boxes.
+            const QImage last = Shot(QStringLiteral("at_failure"));
+            std::cerr << "on the page: P1 " << (Lit(last, kJCheckS5) ? "lit" : "dark") << ", P2 "
+                      << (Lit(last, kJCheckS4) ? "lit" : "dark") << ", S2 "
+                      << (Lit(last, kJCheckS3) ? "lit" : "dark") << "\n";
             std::cerr << "the program said:\n"
                       << program_->Output().toStdString() << "the student's program said:\n"
                       << clientOutput_.toStdString();
