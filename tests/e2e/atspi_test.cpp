@@ -308,12 +308,7 @@ TEST_F(AtSpiTest, PressOnACommandLabelReturnsWhileItsMessageIsOpen)
 TEST_F(AtSpiTest, TheCronogramaChartReadsAsTextAsTheLinesChange)
 {
     const QString chart = QStringLiteral("Cronograma de señales");
-    ASSERT_EQ(
-        display_
-            ->Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"),
-                                              QStringLiteral("--sync"), QString::number(window_)})
-            .exitCode,
-        0);
+    ASSERT_TRUE(display_->Focus(window_));
     ASSERT_TRUE(display_->Type({QStringLiteral("F3")}));
     const Reading opened = ReadWhen([&](const Reading& r) { return r.Has(chart); });
     ASSERT_FALSE(opened.objects.isEmpty()) << "F3 did not open the cronograma";
@@ -376,12 +371,7 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
         {"Salir", "Ctrl+Q", Row::Ends, nullptr, nullptr},
     };
     // The keys go to the window, as after a click on it.
-    ASSERT_EQ(
-        display_
-            ->Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"),
-                                              QStringLiteral("--sync"), QString::number(window_)})
-            .exitCode,
-        0);
+    ASSERT_TRUE(display_->Focus(window_));
     for (const Row& row : rows) {
         const QString control = QString::fromUtf8(row.control);
         SCOPED_TRACE(control.toStdString());

@@ -163,14 +163,7 @@ TEST_F(EmulatedPortWindowTest, AStudentsProgramReachesTheBoardOnlyAsItsThreeByte
     client.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(VELANTO_SOURCE_DIR "/tests/e2e/student_patterns.py"), device});
     QString said;
-    const auto says = [&](const QString& text) {
-        return WaitUntil([&] {
-                   client.waitForReadyRead(100);
-                   said += QString::fromUtf8(client.readAll());
-                   return said.contains(text) || client.state() == QProcess::NotRunning;
-               }) &&
-               said.contains(text);
-    };
+    const auto says = [&](const QString& text) { return WaitForOutput(client, said, text); };
     ASSERT_TRUE(says(QStringLiteral("patrones"))) << said.toStdString();
     ASSERT_TRUE(says(QStringLiteral("arriba"))) << said.toStdString();
     ASSERT_TRUE(says(QStringLiteral("texto: Final de carrera S1: motor parado")))

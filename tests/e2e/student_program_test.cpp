@@ -62,15 +62,7 @@ protected:
 
     QString Device() const { return runtime_.path() + QStringLiteral("/velanto/placa"); }
 
-    bool ClientSays(const QString& text)
-    {
-        return WaitUntil([&] {
-                   client_.waitForReadyRead(100);
-                   clientOutput_ += QString::fromUtf8(client_.readAll());
-                   return clientOutput_.contains(text) || client_.state() == QProcess::NotRunning;
-               }) &&
-               clientOutput_.contains(text);
-    }
+    bool ClientSays(const QString& text) { return WaitForOutput(client_, clientOutput_, text); }
 
     QImage Shot(const QString& name)
     {

@@ -61,6 +61,16 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
+bool WaitForOutput(QProcess& process, QString& output, const QString& text)
+{
+    return WaitUntil([&] {
+               process.waitForReadyRead(100);
+               output += QString::fromUtf8(process.readAll());
+               return output.contains(text) || process.state() == QProcess::NotRunning;
+           }) &&
+           output.contains(text);
+}
+
 XDisplay::XDisplay(const QString& logFile) : logFile_(logFile)
 {
     // Only the display number is read from the server; its messages (the
@@ -176,6 +186,13 @@ bool XDisplay::MoveWindow(unsigned long window, QPoint topLeft) const
     return Run(QStringLiteral("xdotool"),
                {QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(window),
                 QString::number(topLeft.x()), QString::number(topLeft.y())})
+               .exitCode == 0;
+}
+
+bool XDisplay::Focus(unsigned long window) const
+{
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)})
                .exitCode == 0;
 }
 

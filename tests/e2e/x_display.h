@@ -20,6 +20,10 @@ inline constexpr std::chrono::seconds kPatience{60};
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds patience = kPatience);
 
+// Reads what `process` prints, adding it to `output`, until `text` is in it
+// or the process has ended; true when the text came.
+bool WaitForOutput(QProcess& process, QString& output, const QString& text);
+
 struct ToolResult {
     int exitCode = -1;  // -1: did not start or did not finish
     QByteArray out;
@@ -56,6 +60,8 @@ public:
     bool MovePointer(unsigned long window, QPoint point) const;
     // Moves a top-level window, as a user drags it by its title bar.
     bool MoveWindow(unsigned long window, QPoint topLeft) const;
+    // Gives a top-level window the keyboard, as a click on it would.
+    bool Focus(unsigned long window) const;
     // Keys typed to the window that has the keyboard focus ("Tab", "Right").
     bool Type(const QStringList& keys) const;
     // Moves the pointer off every window, so no hover or tooltip shows.

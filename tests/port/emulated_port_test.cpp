@@ -54,6 +54,15 @@ protected:
         return std::move(opened.port);
     }
 
+    // `count` polling ticks, 10 ms apart on the test's clock.
+    void Tick(TControllerState& state, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock_.now += 10;
+            PollPort(state);
+        }
+    }
+
     TestClock clock_;
     EmulatedParport emulated_{EmulatedParport::Setup::Port, clock_.Get()};
 };
@@ -98,15 +107,9 @@ TEST_F(EmulatedPortTest, APushbuttonRunsTheDeviceToItsEndSwitch)
     ASSERT_NE(port, nullptr);
     ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
-    const auto tick = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            clock_.now += 10;
-            PollPort(state);
-        }
-    };
     const auto board = [&](auto f) { return emulated_.WithBoard(f); };
 
-    tick(3);  // at S2 with nothing latched: the motor is stopped
+    Tick(state, 3);  // at S2 with nothing latched: the motor is stopped
     EXPECT_EQ(state.DataReadback, 0x0F);
 
     struct Leg {
@@ -118,14 +121,14 @@ TEST_F(EmulatedPortTest, APushbuttonRunsTheDeviceToItsEndSwitch)
     for (const Leg& leg : {Leg{&BoardModel::PressP1, 0x0A, -1, &BoardModel::AtS1},
                            Leg{&BoardModel::PressP2, 0x05, +1, &BoardModel::AtS2}}) {
         board([&](BoardModel& b) { (b.*leg.press)(true); });
-        tick(5);
+        Tick(state, 5);
         board([&](BoardModel& b) { (b.*leg.press)(false); });
-        tick(5);
+        Tick(state, 5);
         EXPECT_EQ(board([](BoardModel& b) { return b.ReadData(); }), leg.running);
         EXPECT_EQ(board([](BoardModel& b) { return b.MotorDirection(); }), leg.direction);
         EXPECT_FALSE(board([&](BoardModel& b) { return (b.*leg.arrived)(); }));
 
-        tick(static_cast<int>(BoardModel::kTravelTime.count() / 10) + 5);
+        Tick(state, static_cast<int>(BoardModel::kTravelTime.count() / 10) + 5);
         EXPECT_TRUE(board([&](BoardModel& b) { return (b.*leg.arrived)(); }));
         EXPECT_EQ(board([](BoardModel& b) { return b.ReadData(); }), 0x0F);
         EXPECT_EQ(board([](BoardModel& b) { return b.MotorDirection(); }), 0);
@@ -260,33 +263,27 @@ TEST_F(EmulatedPortTest, MidRunFaultsAreRetriedAndToldOnce)
     port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
     ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
-    const auto tick = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            clock_.now += 10;
-            PollPort(state);
-        }
-    };
 
-    tick(2);
+    Tick(state, 2);
     ASSERT_EQ(DataWrites(), std::vector<std::uint8_t>{0x0F});
     emulated_.FailNext(PPWDATA, EIO);
     emulated_.WithBoard([](BoardModel& b) { b.PressP1(true); });
-    tick(1);  // the P1 command is lost on the way
+    Tick(state, 1);  // the P1 command is lost on the way
     EXPECT_EQ(DataWrites(), std::vector<std::uint8_t>{0x0F});
-    tick(1);  // written again by the next tick, with the same status
+    Tick(state, 1);  // written again by the next tick, with the same status
     EXPECT_EQ(DataWrites(), (std::vector<std::uint8_t>{0x0F, 0x0A}));
     EXPECT_EQ(emulated_.WithBoard([](BoardModel& b) { return b.MotorDirection(); }), -1);
-    tick(20);
+    Tick(state, 20);
     EXPECT_TRUE(told.empty());  // a failed write is no lost board
 
     const std::uint8_t lastStatus = state.LastStatus;
     for (int flap = 0; flap < 30; ++flap) {  // only the status read fails, now and then
         emulated_.FailNext(PPRSTATUS, EIO, flap < 5 ? 1 : flap % 2);
-        tick(1);
+        Tick(state, 1);
     }
     EXPECT_EQ(told, std::vector<PortHealth>{PortHealth::Lost});
     EXPECT_EQ(state.LastStatus, lastStatus);  // it runs on what it last read
-    tick(3);
+    Tick(state, 3);
     EXPECT_EQ(told, (std::vector<PortHealth>{PortHealth::Lost, PortHealth::Back}));
 }
 
@@ -301,26 +298,20 @@ TEST_F(EmulatedPortTest, ARemovedPortIsToldOnceAndTakenBackWhenItReturns)
     port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
     ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
-    const auto tick = [&](int count) {
-        for (int i = 0; i < count; ++i) {
-            clock_.now += 10;
-            PollPort(state);
-        }
-    };
     emulated_.WithBoard([](BoardModel& b) { b.PressP1(true); });
-    tick(3);
+    Tick(state, 3);
     ASSERT_EQ(state.P1Latched, 1);
     port->Check();
     EXPECT_TRUE(told.empty());
 
     emulated_.Unplug();
-    tick(3);  // the dead port answers every read with 0 and succeeds
+    Tick(state, 3);  // the dead port answers every read with 0 and succeeds
     EXPECT_TRUE(told.empty()) << "the reads alone cannot see the loss";
     port->Check();
     EXPECT_FALSE(port->IsOpen());
     const std::size_t writes = DataWrites().size();
     for (int second = 0; second < 3; ++second) {
-        tick(10);
+        Tick(state, 10);
         port->Check();  // the device file is gone: no port to open
     }
     EXPECT_EQ(told, std::vector<PortHealth>{PortHealth::Lost});
@@ -332,7 +323,7 @@ TEST_F(EmulatedPortTest, ARemovedPortIsToldOnceAndTakenBackWhenItReturns)
     EXPECT_TRUE(port->IsOpen());
     EXPECT_TRUE(emulated_.Claimed());
     EXPECT_EQ(told, (std::vector<PortHealth>{PortHealth::Lost, PortHealth::Back}));
-    tick(1);  // the latched command reaches the new port at the next tick
+    Tick(state, 1);  // the latched command reaches the new port at the next tick
     EXPECT_EQ(emulated_.WithBoard([](BoardModel& b) { return b.ReadData(); }), 0x0A);
 }
 
