@@ -8,6 +8,7 @@
 #include "app/help_file.h"
 #include "app/keyboard_shortcuts.h"
 #include "app/messages.h"
+#include "app/simulator_page.h"
 #include "logic/controller_state.h"
 #include "logic/number_displays.h"
 #include "logic/polling.h"
@@ -61,11 +62,15 @@ void ShowOnDigit(TDigit* digit, std::uint8_t nibble)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, const QStringList& stripFolders)
-    : QWidget(parent), stripFolders_(stripFolders)
+TForm1::TForm1(SignalRecorder& recorder, QWidget* parent, const QStringList& stripFolders)
+    : QWidget(parent), stripFolders_(stripFolders), recorder_(recorder)
 {
     InstallWidgetAccessibility();  // before any of our controls is asked for
     CreateControls();
+    page_ = std::make_unique<SimulatorPage>(*this, recorder_);
+    page_->ListenToStatus([this](std::uint8_t status) {
+        if (inputsListener_ && OnPage()) inputsListener_(status);
+    });
     resize(705, 508);  // the client area of a 713 x 535 window
     WireHandlers();
     ApplyAccessibleNames(*this);
@@ -73,8 +78,7 @@ TForm1::TForm1(QWidget* parent, const QStringList& stripFolders)
     WireCronograma();
 }
 
-// The cronograma window shows the record this window owns: it goes first.
-TForm1::~TForm1() { delete cronograma_; }
+TForm1::~TForm1() = default;
 
 std::array<TJCheck*, 13> TForm1::SimulatorBoxes() const
 {
@@ -171,8 +175,10 @@ void TForm1::ShowClock()
 void TForm1::TempoTimer(QObject*)
 {
     ShowClock();
-    if (!(studentControl_ ? WatchPort(ControllerState) : PollPort(ControllerState))) return;
+    if (!(StudentControl() ? WatchPort(ControllerState) : PollPort(ControllerState))) return;
     recorder_.Record(SignalGroup::Board, ControllerState.RawStatus, ControllerState.DataReadback);
+    // A program on the real board takes this read: one per tick.
+    if (inputsListener_ && !OnPage()) inputsListener_(ControllerState.RawStatus);
 
     const std::uint8_t m = ControllerState.RawStatus;
     SetCaption(Label18, QString::number(m));
@@ -188,95 +194,9 @@ void TForm1::TempoTimer(QObject*)
 
 // ---- Simulator ----
 
-void TForm1::JCheck0Click(QObject*)
-{
-    if (studentControl_) {
-        StudentPass();
-        return;
-    }
-    // 1. The data bits follow the pushbuttons. Each change re-enters this
-    // handler; the nested pass finds the boxes settled.
-    const bool p1 = JCheckS5->Checked();
-    const bool p2 = JCheckS4->Checked();
-    JCheck1->SetChecked(p1);
-    JCheck3->SetChecked(p1);
-    JCheck0->SetChecked(p2);
-    JCheck2->SetChecked(p2);
+void TForm1::JCheck0Click(QObject*) { page_->Pass(); }
 
-    // 2. A running device leaves the end switch it was on.
-    if (JCheckS5->Checked()) JCheckS3->SetChecked(false);
-    if (JCheckS4->Checked()) JCheckS7->SetChecked(false);
-
-    // 3. and 4. The status byte.
-    const std::uint8_t s = SimulatedStatus(JCheckS7->Checked(), JCheckS5->Checked(),
-                                           JCheckS4->Checked(), JCheckS3->Checked());
-    Edit2->setText(QString::number(s));
-    for (int n = 7; n >= kLowestStatusBit; --n) {
-        SetCaption(StatusBits[n - kLowestStatusBit], Bit(s, std::uint8_t(n)));
-    }
-
-    // 5. The data byte.
-    std::array<bool, 8> dataBits{};
-    for (std::size_t n = 0; n < 8; ++n) dataBits[n] = DataBoxes[n]->Checked();
-    const std::uint8_t d = SimulatedData(dataBits);
-    Edit1->setText(QString::number(d));
-
-    // 6. to 8. Latches, the real port, the pushbutton panel, the device and
-    // the motor picture, from the motor bits and the real end switches.
-    const SimulatorDecision pass =
-        DecideSimulatorPass(MotorBits(d), StatusIn7->Checked(), StatusIn3->Checked(),
-                            ControllerState.P1Latched, ControllerState.P2Latched);
-    ControllerState.P2Latched = pass.p2Latched;
-    ControllerState.P1Latched = pass.p1Latched;
-    if (pass.command == SimulatorCommand::MotorP1) PortMotorP1();
-    if (pass.command == SimulatorCommand::MotorP2) PortMotorP2();
-    botonp0->setVisible(pass.panel == SimulatorPanel::Off);
-    botonp1->setVisible(pass.panel == SimulatorPanel::P1);
-    botonp2->setVisible(pass.panel == SimulatorPanel::P2);
-
-    switch (pass.run) {
-    case DeviceRun::ForwardToEnd: PlayFrame1->PlayForwardToEnd(); break;
-    case DeviceRun::BackwardToStart: PlayFrame1->PlayBackwardToStart(); break;
-    case DeviceRun::Halt:
-        PlayFrame1->SetFrameStop(false);
-        PlayFrame1->SetLedStatus(lsOff);
-        break;
-    case DeviceRun::Unchanged: break;
-    }
-
-    if (pass.shownMotor != MotorPicture::Unchanged) {
-        MOTOR->setVisible(pass.shownMotor == MotorPicture::P2Direction);
-        motor2->setVisible(pass.shownMotor == MotorPicture::P1Direction);
-    }
-    MOTOR->SetAnimate(pass.motorTurns);
-    motor2->SetAnimate(pass.motorTurns);
-
-    // The cronograma: the simulated lines, and the command written to the board.
-    recorder_.Record(SignalGroup::Simulator, s, d);
-    emit SimulatorStatusChanged(s);
-    if (pass.command != SimulatorCommand::NoWrite) {
-        recorder_.RecordData(SignalGroup::Board, pass.command == SimulatorCommand::MotorP1
-                                                     ? kMotorP1Byte
-                                                     : kMotorP2Byte);
-    }
-}
-
-void TForm1::PlayFrame1Stopped(QObject*)
-{
-    if (studentControl_) {
-        StudentDeviceStopped();
-        return;
-    }
-    if (JCheckS5->Checked()) {
-        JCheckS5->SetChecked(false);
-        JCheckS7->SetChecked(true);
-    }
-    if (JCheckS4->Checked()) {
-        JCheckS4->SetChecked(false);
-        JCheckS3->SetChecked(true);
-    }
-    JCheck0Click(nullptr);
-}
+void TForm1::PlayFrame1Stopped(QObject*) { page_->DeviceArrived(); }
 
 void TForm1::Disp1Click(QObject*)
 {
@@ -293,8 +213,8 @@ void TForm1::Disp1Click(QObject*)
         PlayFrame1->LoadImagenBMP(std::move(strip));
         PlayFrame1->SetBlinkRate(device.blinkRate);
         PlayFrame1->SetNFrames(device.frames);
-        (device.pressesP1 ? JCheckS5 : JCheckS4)->SetChecked(true);
-        JCheck0Click(nullptr);
+        page_->Apply(PressedFor(device.pressesP1));
+        page_->Pass();
         return;
     }
 }

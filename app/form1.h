@@ -3,8 +3,8 @@
 // controls' events call.
 #pragma once
 
+#include "app/student/student_plant.h"
 #include "logic/recorder.h"
-#include "logic/student_control.h"
 #include "platform/strip_loader.h"
 
 #include <QDateTime>
@@ -12,18 +12,21 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class AnimatedPicture;
 class QAction;
 class CronogramaWindow;
 class QMenu;
 class HelpViewer;
+class MessageLine;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class SimulatorPage;
 class SpinButton;
 class TDigit;
 class TJCheck;
@@ -31,12 +34,14 @@ class TJLabel;
 class TPlayFrame;
 class TabbedNotebook;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public StudentPlant {
     Q_OBJECT
 public:
-    // Each device strip is loaded from the first of stripFolders that holds
-    // it: the teacher's folders, then the program's; others for a test.
-    explicit TForm1(QWidget* parent = nullptr, const QStringList& stripFolders = StripFolders());
+    // The window's passes and ticks feed `recorder`, which outlives it. Each
+    // device strip is loaded from the first of stripFolders that holds it:
+    // the teacher's folders, then the program's; others for a test.
+    explicit TForm1(SignalRecorder& recorder, QWidget* parent = nullptr,
+                    const QStringList& stripFolders = StripFolders());
     ~TForm1() override;
 
     // Window level.
@@ -46,6 +51,9 @@ public:
     QLabel* Label13;
     TabbedNotebook* TabbedNotebook1;
     QTimer* Tempo;
+    // The one line where the program tells what happened (not a control of
+    // the board's pages: it sits beside the tabs).
+    MessageLine* Messages;
 
     // Page "Simulador": the device.
     QFrame* Bevel1;
@@ -184,6 +192,9 @@ public:
     // the button " &Activar/Desactivar "; the layout stays as it is.
     void SetBoardHint(const QString& board);
 
+    // The page "Simulador": its boxes read and set in one place.
+    SimulatorPage& Page() const { return *page_; }
+
     // The lines over time: the record the handlers feed, and its window,
     // opened by F3 or from the menu of the page's background.
     SignalRecorder& Recorder() { return recorder_; }
@@ -192,14 +203,15 @@ public:
     QMenu* BackgroundMenu() const { return backgroundMenu_; }
 
     // A student's program in command (app/form1_student.cpp): our polling
-    // writes nothing and the page "Simulador" is the plant the program drives.
-    void SetStudentControl(bool on);
-    bool StudentControl() const { return studentControl_; }
-    // The program's data byte, and where the motor runs once the end switches
-    // have had their say: the boxes, displays, lamps, device and motor show it.
-    void DriveFromStudent(std::uint8_t data, MotorRun run);
-    // The status byte the page's boxes give now.
-    std::uint8_t SimulatorStatusNow() const;
+    // writes nothing and the page "Simulador" is the plant the program drives
+    // while the board in use is the virtual one.
+    bool OnPage() const override;
+    void TakeControl(bool on) override;
+    bool StudentControl() const;
+    void Drive(std::uint8_t data, MotorRun run) override;
+    void ListenToInputs(InputsListener listener) override;
+    std::uint8_t PageStatus() const override;
+    bool BoardPolled() const override;
     // Where students' programs find the board (empty: nowhere): the
     // cronograma's title names it and the background menu copies it.
     void SetStudentDevice(const QString& path);
@@ -207,8 +219,6 @@ public:
     QAction* StudentItem() const { return studentItem_; }
 
 signals:
-    // The page's status byte after each pass: the inputs a program reads.
-    void SimulatorStatusChanged(std::uint8_t status);
     void StudentItemToggled(bool on);
 
 public:
@@ -228,8 +238,6 @@ private:
     void WireCronograma();
     bool IsBackground(const QWidget* widget) const;
     void WireStudentItem();
-    void StudentPass();
-    void StudentDeviceStopped();
     void ShowStudentDevice();
 
     QStringList stripFolders_;
@@ -237,13 +245,12 @@ private:
     Clock clock_ = &QDateTime::currentDateTimeUtc;  // cheap: no time zone read
     qint64 clockSecond_ = -1;                       // the second Label15 shows
     HelpViewer* help_ = nullptr;
-    SignalRecorder recorder_;
+    SignalRecorder& recorder_;
+    std::unique_ptr<SimulatorPage> page_;
+    InputsListener inputsListener_;
     CronogramaWindow* cronograma_ = nullptr;
     QMenu* backgroundMenu_ = nullptr;
     QAction* studentItem_ = nullptr;
     QAction* copyDeviceItem_ = nullptr;
     QString studentDevice_;
-    bool studentControl_ = false;
-    MotorRun studentRun_ = MotorRun::Stop;
-    bool studentApplying_ = false;  // the boxes set by DriveFromStudent re-enter the pass
 };

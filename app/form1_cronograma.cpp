@@ -4,9 +4,8 @@
 // record's start.
 #include "app/cronograma/cronograma_window.h"
 #include "app/form1.h"
-#include "logic/simulator.h"
+#include "app/simulator_page.h"
 #include "platform/tabbed_notebook.h"
-#include "widgets/tjcheck.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -21,12 +20,8 @@ void TForm1::WireCronograma()
     backgroundMenu_->addAction(QStringLiteral("Cronograma de señales…"), this,
                                &TForm1::ShowCronograma);
 
-    std::array<bool, 8> dataBits{};
-    for (std::size_t n = 0; n < dataBits.size(); ++n) dataBits[n] = DataBoxes[n]->Checked();
-    recorder_.StartWith(SignalGroup::Simulator,
-                        SimulatedStatus(JCheckS7->Checked(), JCheckS5->Checked(),
-                                        JCheckS4->Checked(), JCheckS3->Checked()),
-                        SimulatedData(dataBits));
+    const PageBytes page = page_->Read();
+    recorder_.StartWith(SignalGroup::Simulator, page.status, page.data);
     WireStudentItem();
 }
 

@@ -2,6 +2,7 @@
 // texts, fonts, colours, pictures and initial values.
 #include "app/form1.h"
 
+#include "app/message_line.h"
 #include "app/messages.h"
 #include "app/window_style.h"
 #include "logic/simulator.h"
@@ -397,6 +398,12 @@ void TForm1::CreateControls()
     Stack(sim);
     Stack(real);
     Stack(this);
+
+    // The message line, in the empty strip right of the tabs, above the
+    // notebook so both pages show it.
+    Messages = Named(new MessageLine(this), "MessageLine", {240, 48, 452, 18});
+    Messages->setFont(PixelFont(QStringLiteral("Arial"), 12));
+    Messages->raise();
 
     // The groups by bit.
     DataBoxes = {JCheck0, JCheck1, JCheck2, JCheck3, JCheck4, JCheck5, JCheck6, JCheck7};

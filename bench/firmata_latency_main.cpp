@@ -93,13 +93,14 @@ int main(int argc, char* argv[])
     QTimer steps;
     steps.setTimerType(Qt::PreciseTimer);
     QObject::connect(&steps, &QTimer::timeout, [&run, &steps] { Step(run, steps); });
-    QObject::connect(&port, &FirmataPort::Ready, [&] {
-        tempo.start(10);
-        steps.start(200);
-    });
-    QObject::connect(&port, &FirmataPort::NoAnswer, [] {
-        std::fprintf(stderr, "the emulated board did not answer\n");
-        QCoreApplication::exit(1);
+    port.SetHealthObserver([&](const PortEvent& event) {
+        if (event.health == PortHealth::Ready) {
+            tempo.start(10);
+            steps.start(200);
+        } else if (event.health == PortHealth::GaveUp) {
+            std::fprintf(stderr, "the emulated board did not answer\n");
+            QCoreApplication::exit(1);
+        }
     });
 
     const int result = app.exec();

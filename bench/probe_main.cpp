@@ -92,7 +92,9 @@ int main(int argc, char* argv[])
     TimingBoard board(ticks);
     SetPortIo(&board);
 
-    TForm1 form;
+    SignalRecorder formRecorder;
+
+    TForm1 form(formRecorder);
     CentreOnScreen(form);
     form.show();
     form.activateWindow();

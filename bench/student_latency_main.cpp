@@ -79,6 +79,36 @@ void Report(const char* path, const char* what, const std::vector<double>& ms)
     bench::Print(key + "_max_ms", s.max);
 }
 
+// The page as the plant, reduced to the moment the program's run reaches it.
+class TimedPlant final : public StudentPlant {
+public:
+    explicit TimedPlant(bool onPage) : onPage_(onPage) {}
+    std::atomic<std::int64_t> drivenAt{0};
+    std::atomic<int> drivenRun{0};
+
+    bool OnPage() const override { return onPage_; }
+    void TakeControl(bool) override {}
+    void Drive(std::uint8_t, MotorRun run) override
+    {
+        drivenAt = bench::NowNs();
+        drivenRun = int(run);
+    }
+    void ListenToInputs(InputsListener listener) override { listener_ = std::move(listener); }
+    std::uint8_t PageStatus() const override { return status_; }
+    bool BoardPolled() const override { return false; }
+    // A pass of the page with this status.
+    void Pass(std::uint8_t status)
+    {
+        status_ = status;
+        if (listener_) listener_(status);
+    }
+
+private:
+    bool onPage_;
+    InputsListener listener_;
+    std::uint8_t status_ = 0;
+};
+
 void Measure(const char* name, bool onPage, int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -87,13 +117,8 @@ void Measure(const char* name, bool onPage, int argc, char** argv)
     SetPortIo(&board);
     FirmataPty pty;
     if (!pty.Open(folder.filePath("velanto/placa")).isEmpty()) std::abort();
-    std::atomic<std::int64_t> drivenAt{0};
-    std::atomic<int> drivenRun{0};
-    StudentBridge bridge(pty, {[onPage] { return onPage; }, [](bool) {},
-                               [&](std::uint8_t, MotorRun run) {
-                                   drivenAt = bench::NowNs();
-                                   drivenRun = int(run);
-                               }});
+    TimedPlant plant(onPage);
+    StudentBridge bridge(pty, plant);
     std::vector<double> writeMs, inputMs;
 
     std::thread client([&] {
@@ -110,16 +135,15 @@ void Measure(const char* name, bool onPage, int argc, char** argv)
             WriteAll(fd, {0x90, std::uint8_t(up ? 0x08 : 0x04), 0x00});
             const MotorRun run = up ? MotorRun::TowardsS1 : MotorRun::TowardsS2;
             const std::uint8_t byte = up ? kMotorP1Byte : kMotorP2Byte;
-            while (onPage ? drivenRun.load() != int(run) : board.data.load() != byte)
+            while (onPage ? plant.drivenRun.load() != int(run) : board.data.load() != byte)
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
-            writeMs.push_back((onPage ? drivenAt.load() : board.wroteAt.load()) - t0);
+            writeMs.push_back((onPage ? plant.drivenAt.load() : board.wroteAt.load()) - t0);
 
             // P1 pressed and released in turn.
             const std::uint8_t status = round % 2 == 0 ? kStatusP1 : 0;
             const std::int64_t t1 = bench::NowNs();
             if (onPage) {
-                QMetaObject::invokeMethod(&bridge,
-                                          [&bridge, status] { bridge.SetPageStatus(status); });
+                QMetaObject::invokeMethod(&bridge, [&plant, status] { plant.Pass(status); });
             } else {
                 board.status = status;
             }

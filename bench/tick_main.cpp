@@ -75,7 +75,8 @@ int main(int argc, char* argv[])
 
     VirtualBoard board([] { return std::chrono::milliseconds{1'000'000}; });
     SetPortIo(&board);
-    TForm1 form;
+    SignalRecorder formRecorder;
+    TForm1 form(formRecorder);
     form.show();
     QCoreApplication::processEvents();
 

@@ -38,3 +38,39 @@ SimulatorDecision DecideSimulatorPass(std::uint8_t motorBits, bool realS1Lit, bo
     if ((motorBits & 0x03) == 3) d.run = DeviceRun::Halt;
     return d;
 }
+
+PageEffect FollowPushbuttons(std::uint8_t status)
+{
+    const bool p1 = (status & kStatusP1) != 0;
+    const bool p2 = (status & kStatusP2) != 0;
+    PageEffect e;
+    e.dataMask = 0x0F;
+    e.data = static_cast<std::uint8_t>((p1 ? 0x0A : 0) | (p2 ? 0x05 : 0));
+    e.statusClear = static_cast<std::uint8_t>((p1 ? kStatusS2 : 0) | (p2 ? kStatusS1 : 0));
+    return e;
+}
+
+PageEffect ShownPass(const SimulatorDecision& decision)
+{
+    PageEffect e;
+    e.panel = decision.panel;
+    e.run = decision.run;
+    e.shownMotor = decision.shownMotor;
+    e.motorTurns = decision.motorTurns;
+    return e;
+}
+
+PageEffect ArrivedFor(bool p1)
+{
+    PageEffect e;
+    e.statusClear = p1 ? kStatusP1 : kStatusP2;
+    e.statusSet = p1 ? kStatusS1 : kStatusS2;
+    return e;
+}
+
+PageEffect PressedFor(bool p1)
+{
+    PageEffect e;
+    e.statusSet = p1 ? kStatusP1 : kStatusP2;
+    return e;
+}

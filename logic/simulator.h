@@ -2,6 +2,7 @@
 // and what the pass then does from the motor bits.
 #pragma once
 
+#include "logic/page_effect.h"
 #include "port/port.h"
 
 #include <array>
@@ -30,20 +31,6 @@ constexpr std::uint8_t MotorBits(std::uint8_t data) { return data & 0x03; }
 // The motor command a pass writes to the real port.
 enum class SimulatorCommand { NoWrite, MotorP1, MotorP2 };
 
-// The pushbutton panel shown: no lamp lit (botonp0), P1's (botonp1), P2's (botonp2).
-enum class SimulatorPanel { Off, P1, P2 };
-
-// What happens to the device animation.
-enum class DeviceRun {
-    Unchanged,        // a run in progress goes on to its end frame
-    ForwardToEnd,     // towards the end of the P2 travel
-    BackwardToStart,  // towards the end of the P1 travel
-    Halt,             // stop on the frame shown, with no end event
-};
-
-// Which motor picture is shown: MOTOR turns in the P2 direction, motor2 in the P1 one.
-enum class MotorPicture { Unchanged, P2Direction, P1Direction };
-
 // The decision of one pass, applied in this order: latches, port, panel,
 // device, motor picture.
 struct SimulatorDecision {
@@ -62,6 +49,21 @@ struct SimulatorDecision {
 // direction is lit; none or both leave the latches and the port alone.
 SimulatorDecision DecideSimulatorPass(std::uint8_t motorBits, bool realS1Lit, bool realS2Lit,
                                       std::uint8_t p1Latched, std::uint8_t p2Latched);
+
+// Our rules' first steps as the page shows them: the data bits D0..D3 follow
+// the pushbuttons (D1 and D3 P1's, D0 and D2 P2's), and a pressed pushbutton
+// opens the end switch its device leaves (P1: S2, P2: S1).
+PageEffect FollowPushbuttons(std::uint8_t status);
+
+// A pass's decision as the page shows it: panel, device, motor pictures.
+PageEffect ShownPass(const SimulatorDecision& decision);
+
+// The device reached the end of its run under our rules: the pushbutton
+// held (P1 or P2) is released and the end switch it ran to (S1 or S2) closes.
+PageEffect ArrivedFor(bool p1);
+
+// A device chosen presses its pushbutton (P1 or P2) on the page.
+PageEffect PressedFor(bool p1);
 
 // The devices the radio buttons choose, in the order Disp1, Disp2, Disp3.
 struct DeviceChoice {

@@ -3,6 +3,7 @@
 // real board only ever gets one of the three motor bytes.
 #pragma once
 
+#include "logic/page_effect.h"
 #include "port/port.h"
 
 #include <cstdint>
@@ -28,4 +29,53 @@ constexpr StudentCommand CommandFor(std::uint8_t data, std::uint8_t status)
         return {MotorRun::TowardsS2, kMotorP2Byte, false};
     default: return {};
     }
+}
+
+// The page "Simulador" as the plant of a student's program. Its byte sets the
+// data boxes and the pushbutton panel (D3 lights P1's lamp, else D2 P2's); a
+// change of run moves the device, opens the end switch it leaves and turns
+// the motor picture of its direction.
+constexpr PageEffect StudentDrive(std::uint8_t data, MotorRun run, MotorRun before)
+{
+    PageEffect e;
+    e.dataMask = 0xFF;
+    e.data = data;
+    e.panel = (data & 0x08)   ? SimulatorPanel::P1
+              : (data & 0x04) ? SimulatorPanel::P2
+                              : SimulatorPanel::Off;
+    if (run == before) return e;
+    switch (run) {
+    case MotorRun::TowardsS1:
+        e.statusClear = kStatusS2;
+        e.run = DeviceRun::BackwardToStart;
+        e.shownMotor = MotorPicture::P1Direction;
+        break;
+    case MotorRun::TowardsS2:
+        e.statusClear = kStatusS1;
+        e.run = DeviceRun::ForwardToEnd;
+        e.shownMotor = MotorPicture::P2Direction;
+        break;
+    case MotorRun::Stop: e.run = DeviceRun::Halt; break;
+    }
+    e.motorTurns = run != MotorRun::Stop;
+    return e;
+}
+
+// The device reached the end it ran to: that end switch closes.
+constexpr PageEffect StudentArrival(MotorRun run)
+{
+    PageEffect e;
+    if (run == MotorRun::TowardsS1) e.statusSet = kStatusS1;
+    if (run == MotorRun::TowardsS2) e.statusSet = kStatusS2;
+    return e;
+}
+
+// Control taken by a program or given back: the device halts where it is
+// and the motor picture stops.
+constexpr PageEffect HaltedPage()
+{
+    PageEffect e;
+    e.run = DeviceRun::Halt;
+    e.motorTurns = false;
+    return e;
 }

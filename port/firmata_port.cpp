@@ -188,22 +188,19 @@ void FirmataPort::Configure()
     answerTimer_.stop();
     const State before = state_;
     state_ = State::Ready;
-    trouble_ = Trouble::None;
+    trouble_ = PortTrouble::None;
     sinceAnswer_.start();
     watchTimer_.start();
     if (before != State::Ready) {
         const bool first = !everReady_;
         everReady_ = true;
-        if (first) emit Ready();
-        // Back after a loss, or a late answer after NoAnswer was told.
-        if (!first || before == State::NoAnswer) {
-            emit Recovered();
-            TellHealth(PortHealth::Back);
-        }
+        if (first) TellHealth(PortHealth::Ready);
+        // Back after a loss, or a late answer after GaveUp was told.
+        if (!first || before == State::NoAnswer) TellHealth(PortHealth::Back);
     }
     if (minor_ < 4 && !oldToldOnce_) {
         oldToldOnce_ = true;
-        emit OldFirmata(major_, minor_);
+        TellHealth({PortHealth::OldFirmware, PortTrouble::None, major_, minor_});
     }
 }
 
@@ -238,9 +235,8 @@ void FirmataPort::GiveUp()
 {
     if (state_ == State::Ready || everReady_) return;
     state_ = State::NoAnswer;
-    trouble_ = serial_.isOpen() ? Trouble::Silent : Trouble::Disconnected;
-    emit NoAnswer();
-    TellHealth(PortHealth::GaveUp);
+    trouble_ = serial_.isOpen() ? PortTrouble::Silent : PortTrouble::Disconnected;
+    TellHealth({PortHealth::GaveUp, trouble_});
 }
 
 void FirmataPort::OnError(QSerialPort::SerialPortError error)
@@ -260,9 +256,8 @@ void FirmataPort::DeviceGone()
     reopenTimer_.start();
     if (state_ == State::Ready) {
         state_ = State::Lost;
-        trouble_ = Trouble::Disconnected;
-        emit Lost();
-        TellHealth(PortHealth::Lost);
+        trouble_ = PortTrouble::Disconnected;
+        TellHealth({PortHealth::Lost, trouble_});
     }
     // Before the first answer the answer timeout still runs: a board that
     // does not come back in time ends in NoAnswer.
@@ -275,10 +270,9 @@ void FirmataPort::WentSilent()
     serial_.close();
     watchTimer_.stop();
     state_ = State::Lost;
-    trouble_ = Trouble::Silent;
+    trouble_ = PortTrouble::Silent;
     reopenTimer_.start();
-    emit Lost();
-    TellHealth(PortHealth::Lost);
+    TellHealth({PortHealth::Lost, trouble_});
 }
 
 void FirmataPort::TryReopen()

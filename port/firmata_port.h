@@ -68,15 +68,8 @@ public:
         NoAnswer,  // no answer within the timeout; still asked, taken when it answers
         Lost,      // the device went away or went silent; reads keep the last values
     };
-    // Why the board is not in use, for the message that tells it.
-    enum class Trouble {
-        None,
-        Silent,        // open, but no answer
-        Disconnected,  // the line closed: unplugged
-    };
-
     // Opens the device and asks the board for its version. Returns at once:
-    // Ready() or NoAnswer() follows from the event loop.
+    // Ready or GaveUp follows from the event loop, told as the board's health.
     static FirmataOpenResult Open(const QString& path, FirmataTimings timings = {},
                                   const SerialDeviceProbe& probe = ProbeSerialDevice);
 
@@ -86,22 +79,13 @@ public:
     void Out(std::uint16_t address, std::uint8_t value) override;
 
     State CurrentState() const { return state_; }
-    Trouble CurrentTrouble() const { return trouble_; }
+    PortTrouble CurrentTrouble() const { return trouble_; }
     // The protocol version the board answered (0.0 before its answer).
     std::uint8_t VersionMajor() const { return major_; }
     std::uint8_t VersionMinor() const { return minor_; }
     const QString& Path() const { return path_; }
     const std::string& FirmwareName() const { return firmwareName_; }
     std::uint64_t DroppedBytes() const { return parser_.Dropped(); }
-
-signals:
-    void Ready();      // the first answer: the board is configured
-    void NoAnswer();   // no answer within the timeout
-    void Lost();       // a working board went away or went silent (at each loss)
-    void Recovered();  // ... and came back, configured again; or answered late
-    // A StandardFirmata older than 2.4: it reports the inputs only when one
-    // changes, so the status reads 0x00 until then. Told once.
-    void OldFirmata(int major, int minor);
 
 private:
     FirmataPort(QString path, FirmataTimings timings);
@@ -130,7 +114,7 @@ private:
     QElapsedTimer sinceAnswer_;  // since the board's last whole message
     firmata::Parser parser_;
     State state_ = State::Waiting;
-    Trouble trouble_ = Trouble::None;
+    PortTrouble trouble_ = PortTrouble::None;
     bool everReady_ = false;
     bool oldToldOnce_ = false;
     std::uint8_t major_ = 0;

@@ -21,12 +21,29 @@ inline constexpr std::uint8_t kStatusP1 = 0x20;  // S5 (Paper end): pushbutton P
 inline constexpr std::uint8_t kStatusP2 = 0x10;  // S4 (Select): pushbutton P2
 inline constexpr std::uint8_t kStatusS2 = 0x08;  // S3 (Error): end switch S2, device at the bottom
 
-// How a board answers, as its back-end sees it.
+// What a back-end tells of its board, each time it changes.
 enum class PortHealth {
-    Back,      // answering again after a loss
-    Lost,      // stopped answering; reads keep the last values
-    GaveUp,    // never answered: the back-end cannot be used
-    Floating,  // the inputs read a pattern no board gives: no power or no cable
+    Ready,        // answered for the first time and is configured
+    Back,         // answering again after a loss, or answered after GaveUp
+    Lost,         // stopped answering; reads keep the last values
+    GaveUp,       // never answered: the back-end cannot be used
+    Floating,     // the inputs read a pattern no board gives: no power or no cable
+    OldFirmware,  // answers with a firmware too old to report its inputs unasked
+};
+
+// Why a board that went away is not answering.
+enum class PortTrouble {
+    None,
+    Silent,        // its line is open, but nothing comes back
+    Disconnected,  // its line closed: unplugged
+};
+
+// One event of a board, with what its message needs.
+struct PortEvent {
+    PortHealth health = PortHealth::Ready;
+    PortTrouble trouble = PortTrouble::None;  // Lost and GaveUp
+    int versionMajor = 0;                     // OldFirmware: the version it answered
+    int versionMinor = 0;
 };
 
 class PortIo {
@@ -37,17 +54,22 @@ public:
     // True once after a data write that did not reach the port, so the
     // polling writes the command again on its next tick.
     virtual bool TakeWriteFailure() { return false; }
+    // True for the virtual board, which has no motor of its own: a student's
+    // program then drives the page "Simulador".
+    virtual bool Simulated() const { return false; }
 
-    // Told each change of the board's health. A back-end whose board cannot
-    // be lost (the virtual board) never tells.
-    using HealthObserver = std::function<void(PortHealth)>;
+    // The one channel of a board's events, for the program and the tests
+    // alike. A back-end whose board cannot be lost (the virtual board) never
+    // tells.
+    using HealthObserver = std::function<void(const PortEvent&)>;
     void SetHealthObserver(HealthObserver observer) { healthObserver_ = std::move(observer); }
 
 protected:
-    void TellHealth(PortHealth health) const
+    void TellHealth(const PortEvent& event) const
     {
-        if (healthObserver_) healthObserver_(health);
+        if (healthObserver_) healthObserver_(event);
     }
+    void TellHealth(PortHealth health) const { TellHealth(PortEvent{health}); }
 
 private:
     HealthObserver healthObserver_;

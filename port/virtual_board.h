@@ -20,6 +20,7 @@ public:
 
     std::uint8_t In(std::uint16_t address) override;
     void Out(std::uint16_t address, std::uint8_t value) override;
+    bool Simulated() const override { return true; }
 
     // The board's own pushbuttons, for tests and benchmarks; read released
     // unless pressed here.

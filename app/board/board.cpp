@@ -1,21 +1,13 @@
 #include "app/board/board.h"
 
 #include "app/board/board_messages.h"
-#include "port/firmata_port.h"
 
 #include <utility>
 
 Board::Board(Backend backend, std::unique_ptr<PortIo> io, QString device)
     : backend_(backend), io_(std::move(io)), device_(std::move(device))
 {
-    io_->SetHealthObserver([this](PortHealth health) {
-        switch (health) {
-        case PortHealth::Lost: emit Lost(); break;
-        case PortHealth::Back: emit Back(); break;
-        case PortHealth::GaveUp: emit GaveUp(); break;
-        case PortHealth::Floating: emit Floating(); break;
-        }
-    });
+    io_->SetHealthObserver([this](const PortEvent& event) { emit Told(event); });
 }
 
 Board::~Board() { io_->SetHealthObserver(nullptr); }
@@ -61,19 +53,11 @@ void BoardInUse::Install(std::unique_ptr<Board> board)
     board_ = std::move(board);
     SetPortIo(&board_->Io());
     const Board& b = *board_;
-    connect(&b, &Board::Lost, this, [this, &b] { Say(BoardLostMessage(b)); });
-    connect(&b, &Board::Back, this, [this, &b] { Say(BoardBackMessage(b)); });
-    connect(&b, &Board::Floating, this, [this, &b] { Say(BoardFloatingMessage(b)); });
-    connect(&b, &Board::GaveUp, this, [this, &b] {
-        const QString text = BoardGaveUpMessage(b);
-        ToVirtualBoard();
+    connect(&b, &Board::Told, this, [this, &b](const PortEvent& event) {
+        const QString text = BoardEventMessage(b, event);
+        if (event.health == PortHealth::GaveUp) ToVirtualBoard();
         Say(text);
     });
-    if (FirmataPort* port = b.As<FirmataPort>()) {
-        connect(port, &FirmataPort::OldFirmata, this, [this, &b](int major, int minor) {
-            Say(FirmataOldMessage(b.Device(), major, minor));
-        });
-    }
 }
 
 // The board that did not answer gives way to the virtual board. The port
@@ -93,10 +77,9 @@ void BoardInUse::ToVirtualBoard()
 void BoardInUse::Await(std::unique_ptr<Board> board)
 {
     late_ = std::move(board);
-    connect(late_.get(), &Board::Back, this, &BoardInUse::TakeLateBoard);
-    if (FirmataPort* port = late_->As<FirmataPort>()) {
-        connect(port, &FirmataPort::Ready, this, &BoardInUse::TakeLateBoard);
-    }
+    connect(late_.get(), &Board::Told, this, [this](const PortEvent& event) {
+        if (event.health == PortHealth::Ready || event.health == PortHealth::Back) TakeLateBoard();
+    });
 }
 
 void BoardInUse::SeekBoards(BoardSeeker seeker, std::chrono::milliseconds interval)
@@ -118,7 +101,6 @@ void BoardInUse::TakeLateBoard()
 {
     if (!late_) return;  // Ready and Back of the same answer
     late_->disconnect(this);
-    if (FirmataPort* port = late_->As<FirmataPort>()) port->disconnect(this);
     const std::unique_ptr<Board> virtualBoard = std::move(board_);
     Install(std::move(late_));
     emit HintChanged(Hint());

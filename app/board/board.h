@@ -25,18 +25,10 @@ public:
     const QString& Device() const { return device_; }
     QString Hint() const;  // "Placa: puerto paralelo /dev/parport0", ...
     PortIo& Io() const { return *io_; }
-    // The back-end as its own class, for what only that class offers.
-    template <class BackEnd>
-    BackEnd* As() const
-    {
-        return dynamic_cast<BackEnd*>(io_.get());
-    }
 
 signals:
-    void Lost();      // stopped answering
-    void Back();      // answers again
-    void GaveUp();    // never answered: unusable for the rest of the run
-    void Floating();  // its inputs read what no board gives: no power or no cable
+    // Each event its back-end tells: ready, lost, back, gave up, ...
+    void Told(const PortEvent& event);
 
 private:
     Backend backend_;

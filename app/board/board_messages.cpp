@@ -50,50 +50,30 @@ QString VirtualBoardMeanwhileText()
     return QStringLiteral("\rMientras tanto el programa usa la placa virtual.");
 }
 
-namespace {
-
-FirmataPort::Trouble TroubleOf(const Board& board)
+QString BoardEventMessage(const Board& board, const PortEvent& event)
 {
-    const FirmataPort* port = board.As<FirmataPort>();
-    return port ? port->CurrentTrouble() : FirmataPort::Trouble::None;
-}
-
-}  // namespace
-
-QString BoardLostMessage(const Board& board)
-{
-    switch (board.Kind()) {
-    case Backend::Parallel: return PortLostMessage(board.Device());
-    case Backend::Arduino:
-        if (TroubleOf(board) == FirmataPort::Trouble::Silent) {
-            return FirmataSilentMessage(board.Device());
-        }
-        return FirmataLostMessage(board.Device());
-    case Backend::Virtual: break;
+    const QString& device = board.Device();
+    const bool parallel = board.Kind() == Backend::Parallel;
+    const bool arduino = board.Kind() == Backend::Arduino;
+    switch (event.health) {
+    case PortHealth::Lost:
+        if (parallel) return PortLostMessage(device);
+        if (!arduino) break;
+        return event.trouble == PortTrouble::Silent ? FirmataSilentMessage(device)
+                                                    : FirmataLostMessage(device);
+    // The Arduino's return needs no words: its loss message says it comes back.
+    case PortHealth::Back: return parallel ? PortBackMessage(device) : QString();
+    case PortHealth::Floating: return parallel ? PortFloatingMessage(device) : QString();
+    case PortHealth::GaveUp:
+        if (!arduino) break;
+        return event.trouble == PortTrouble::Disconnected ? FirmataDisconnectedMessage(device)
+                                                          : FirmataNoAnswerMessage(device);
+    case PortHealth::OldFirmware:
+        return arduino ? FirmataOldMessage(device, event.versionMajor, event.versionMinor)
+                       : QString();
+    case PortHealth::Ready: break;
     }
     return QString();
-}
-
-// The Arduino's return needs no words: its loss message says it comes back.
-QString BoardBackMessage(const Board& board)
-{
-    if (board.Kind() == Backend::Parallel) return PortBackMessage(board.Device());
-    return QString();
-}
-
-QString BoardFloatingMessage(const Board& board)
-{
-    if (board.Kind() == Backend::Parallel) return PortFloatingMessage(board.Device());
-    return QString();
-}
-
-QString BoardGaveUpMessage(const Board& board)
-{
-    if (board.Kind() != Backend::Arduino) return QString();
-    if (TroubleOf(board) == FirmataPort::Trouble::Disconnected) {
-        return FirmataDisconnectedMessage(board.Device());
-    }
-    return FirmataNoAnswerMessage(board.Device());
 }
 
 QString BoardTakenLateMessage(const Board& board)

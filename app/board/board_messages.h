@@ -28,13 +28,11 @@ QString Quoted(const QString& value);
 // for it to be let in.
 QString CurrentAccount();
 
-// A board that stopped answering while running, answers again, reads what
-// no board gives, never answered, answered late and is used after all;
-// empty where its back-end does not tell it.
-QString BoardLostMessage(const Board& board);
-QString BoardBackMessage(const Board& board);
-QString BoardFloatingMessage(const Board& board);
-QString BoardGaveUpMessage(const Board& board);
+// The message for an event of the board in use: it stopped answering, answers
+// again, reads what no board gives, never answered, answers with an old
+// firmware; empty where there is nothing to tell.
+QString BoardEventMessage(const Board& board, const PortEvent& event);
+// A board that answered late and is used after all.
 QString BoardTakenLateMessage(const Board& board);
 
 // A settings file whose key "puerto" names no board.

@@ -7,9 +7,11 @@
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/run_record.h"
 #include "app/form1.h"
+#include "app/message_line.h"
 #include "app/start/command_line.h"
 #include "app/start/quit_on_signal.h"
 #include "app/student/student_session.h"
+#include "logic/recorder.h"
 #include "platform/message_box.h"
 #include "platform/picture_file.h"
 #include "platform/qt_language.h"
@@ -22,22 +24,33 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
+// What the program tells the user goes to the window's message line (queued:
+// a save's thread may tell too) and to standard output or error.
+std::function<void(const QString&)> TellerOn(TForm1& form, std::FILE* stream)
+{
+    return [&form, stream](const QString& text) {
+        std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(), stream);
+        std::fflush(stream);
+        QMetaObject::invokeMethod(
+            form.Messages, [&form, text] { form.Messages->Say(text); }, Qt::QueuedConnection);
+    };
+}
+
 // The hint names the board in use and, while students' programs are on,
-// where their device is; the lines they cause go to standard output.
+// where their device is; the lines they cause go to the message line and to
+// standard output.
 void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& students, bool atStart)
 {
     const auto showHint = [&form, &board, &students] {
         const QString text = students.Text();
         form.SetBoardHint(text.isEmpty() ? board.Hint() : board.Hint() + QLatin1Char('\n') + text);
     };
-    const auto say = [](const QString& text) {
-        std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
-    };
+    const auto say = TellerOn(form, stdout);
     const auto toggle = [&form, &students, showHint, say](bool on) {
         if (on == students.Running()) return;
         if (on) {
@@ -48,7 +61,6 @@ void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& studen
                 form.StudentItem()->setChecked(false);
                 return;
             }
-            students.Bridge()->SetPageStatus(form.SimulatorStatusNow());
             say(students.Text());
         } else {
             students.Stop();
@@ -59,9 +71,6 @@ void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& studen
     };
     QObject::connect(&board, &BoardInUse::HintChanged, &form, showHint);
     QObject::connect(&form, &TForm1::StudentItemToggled, &form, toggle);
-    QObject::connect(&form, &TForm1::SimulatorStatusChanged, &form, [&students](std::uint8_t s) {
-        if (students.Bridge()) students.Bridge()->SetPageStatus(s);
-    });
     QObject::connect(&students, &StudentSession::Line, &form, say);
     showHint();
     if (atStart) toggle(true);
@@ -107,16 +116,17 @@ int main(int argc, char* argv[])
     // A board that comes later (plugged in, or let in after a refusal) is taken.
     board.SeekBoards(opener.Seeker(choice, line.virtualBoard || IsVirtualSetting(setting)));
 
-    TForm1 form;
-    StudentSession students(
-        {[&board] { return board.InUse().Kind() == Backend::Virtual; },
-         [&form](bool on) { form.SetStudentControl(on); },
-         [&form](std::uint8_t data, MotorRun run) { form.DriveFromStudent(data, run); }});
+    // The lines over time: fed by the window's passes and ticks, saved by
+    // --registro after the window has gone.
+    SignalRecorder recorder;
+    TForm1 form(recorder);
+    StudentSession students(form);
     WireStudentPrograms(form, board, students, line.studentPrograms);
     // Queued: every message waits for the window and never opens inside a tick.
     QObject::connect(
         &board, &BoardInUse::Tell, &form,
-        [&board](const QString& text) {
+        [&board, &form](const QString& text) {
+            form.Messages->Say(text);
             ShowMessage(text);
             board.MessageClosed();
         },
@@ -133,11 +143,7 @@ int main(int argc, char* argv[])
     // --registro: saved as it goes and at the end, also when the display is lost.
     std::unique_ptr<RunRecord> runRecord;
     if (!line.recordFile.isEmpty()) {
-        runRecord =
-            std::make_unique<RunRecord>(form.Recorder(), line.recordFile, [](const QString& text) {
-                std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(),
-                           stderr);
-            });
+        runRecord = std::make_unique<RunRecord>(recorder, line.recordFile, TellerOn(form, stderr));
     }
 
     int result = app.exec();  // the board is released on the way out; nothing is written

@@ -15,9 +15,10 @@ QString EndSwitchName(std::uint8_t data) { return (data & 0x03) == 0x02 ? "S1" :
 
 }  // namespace
 
-StudentBridge::StudentBridge(FirmataPty& pty, Plant plant, QObject* parent)
-    : QObject(parent), pty_(pty), plant_(std::move(plant))
+StudentBridge::StudentBridge(FirmataPty& pty, StudentPlant& plant, QObject* parent)
+    : QObject(parent), pty_(pty), plant_(plant)
 {
+    plant_.ListenToInputs([this](std::uint8_t status) { PlantInputs(status); });
     boardReader_ = new QTimer(this);
     boardReader_->setInterval(kBoardReadMs);
     boardReader_->setTimerType(Qt::PreciseTimer);
@@ -27,19 +28,21 @@ StudentBridge::StudentBridge(FirmataPty& pty, Plant plant, QObject* parent)
     connect(&pty_, &FirmataPty::ClientClosed, this, &StudentBridge::Closed);
 }
 
+StudentBridge::~StudentBridge() { plant_.ListenToInputs({}); }
+
 // A program opened the line: a fresh StandardFirmata greets it, as an Uno
 // does after the reset the opening causes.
 void StudentBridge::Opened()
 {
     device_.Reset();
-    onPage_ = plant_.onPage();
+    onPage_ = plant_.OnPage();
     if (onPage_) {
-        device_.SetStatus(pageStatus_);
-        status_ = pageStatus_;
+        status_ = static_cast<std::uint8_t>(plant_.PageStatus() & kDecisionMask);
     } else {
         boardReader_->start();
-        ReadBoard();
+        status_ = static_cast<std::uint8_t>(PortReadStatus() & kDecisionMask);
     }
+    device_.SetStatus(status_);
     Send(device_.Greeting());
 }
 
@@ -53,7 +56,7 @@ void StudentBridge::Received(const QByteArray& bytes)
         shownData_ = 0xFF;
         run_ = MotorRun::Stop;
         blocked_ = false;
-        plant_.takeControl(true);
+        plant_.TakeControl(true);
         emit Line(QStringLiteral("Un programa del alumno controla la placa."));
         if (!onPage_) PortMotorStop();  // its first command starts from a stopped motor
     }
@@ -67,24 +70,28 @@ void StudentBridge::Closed()
     if (!controlling_) return;
     controlling_ = false;
     if (onPage_) {
-        plant_.drivePage(0, MotorRun::Stop);
+        plant_.Drive(0, MotorRun::Stop);
     } else {
         PortMotorStop();
     }
     run_ = MotorRun::Stop;
-    plant_.takeControl(false);
+    plant_.TakeControl(false);
     emit Line(QStringLiteral("El programa del alumno se ha cerrado: motor parado, la placa "
                              "vuelve a su control."));
 }
 
-void StudentBridge::SetPageStatus(std::uint8_t status)
+// The page's passes while it is the plant, the window's reads of the real
+// board otherwise; only while a program has the line.
+void StudentBridge::PlantInputs(std::uint8_t status)
 {
-    pageStatus_ = static_cast<std::uint8_t>(status & kDecisionMask);
-    if (pty_.ClientOpen() && onPage_) Inputs(pageStatus_);
+    if (pty_.ClientOpen()) Inputs(static_cast<std::uint8_t>(status & kDecisionMask));
 }
 
+// The real board's inputs, read here only while the window's polling does
+// not read them: one status read per 10 ms either way.
 void StudentBridge::ReadBoard()
 {
+    if (plant_.BoardPolled()) return;
     Inputs(static_cast<std::uint8_t>(PortReadStatus() & kDecisionMask));
 }
 
@@ -114,7 +121,7 @@ void StudentBridge::Apply()
     if (onPage_) {
         if (!runChanged && data == shownData_) return;
         shownData_ = data;
-        plant_.drivePage(data, command.run);
+        plant_.Drive(data, command.run);
     } else if (runChanged) {
         switch (command.run) {
         case MotorRun::TowardsS1: PortMotorP1(); break;

@@ -6,6 +6,7 @@
 // in its direction whatever the program writes.
 #pragma once
 
+#include "app/student/student_plant.h"
 #include "logic/student_control.h"
 #include "port/firmata_device.h"
 
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 class FirmataPty;
 class QTimer;
@@ -21,22 +21,11 @@ class QTimer;
 class StudentBridge : public QObject {
     Q_OBJECT
 public:
-    struct Plant {
-        // True while the board in use is the virtual one: the page is the plant.
-        std::function<bool()> onPage;
-        // Our decisions step aside (true) or take over again (false).
-        std::function<void(bool)> takeControl;
-        // The page as the plant: the program's byte and where the motor runs.
-        std::function<void(std::uint8_t, MotorRun)> drivePage;
-    };
-
-    StudentBridge(FirmataPty& pty, Plant plant, QObject* parent = nullptr);
+    StudentBridge(FirmataPty& pty, StudentPlant& plant, QObject* parent = nullptr);
+    ~StudentBridge() override;
 
     // The line is going away: as if the program had closed it.
     void Detach() { Closed(); }
-
-    // The page's status byte after each of its passes.
-    void SetPageStatus(std::uint8_t status);
 
     bool Controlling() const { return controlling_; }
     const firmata::Device& Device() const { return device_; }
@@ -54,18 +43,18 @@ private:
     void Received(const QByteArray& bytes);
     void Closed();
     void ReadBoard();
+    void PlantInputs(std::uint8_t status);
     void Inputs(std::uint8_t status);
     void Apply();
     void Send(const firmata::Bytes& bytes);
 
     FirmataPty& pty_;
-    Plant plant_;
+    StudentPlant& plant_;
     firmata::Device device_{kFirmwareName};
     QTimer* boardReader_ = nullptr;  // the real board's inputs while a program has the line
     bool controlling_ = false;
     bool onPage_ = true;
-    std::uint8_t status_ = 0;  // the plant's inputs, masked
-    std::uint8_t pageStatus_ = 0;
+    std::uint8_t status_ = 0;        // the plant's inputs, masked
     std::uint8_t shownData_ = 0xFF;  // the byte the page shows; 0xFF: none yet
     MotorRun run_ = MotorRun::Stop;
     bool blocked_ = false;

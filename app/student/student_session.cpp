@@ -2,8 +2,8 @@
 
 #include "port/firmata_pty.h"
 
-StudentSession::StudentSession(StudentBridge::Plant plant, QObject* parent)
-    : QObject(parent), plant_(std::move(plant))
+StudentSession::StudentSession(StudentPlant& plant, QObject* parent)
+    : QObject(parent), plant_(plant)
 {}
 
 StudentSession::~StudentSession() { Stop(); }

@@ -14,7 +14,7 @@ class FirmataPty;
 class StudentSession : public QObject {
     Q_OBJECT
 public:
-    explicit StudentSession(StudentBridge::Plant plant, QObject* parent = nullptr);
+    explicit StudentSession(StudentPlant& plant, QObject* parent = nullptr);
     ~StudentSession() override;
 
     // Opens the device and publishes it at `path`. Returns the failure in a
@@ -33,7 +33,7 @@ signals:
     void Line(const QString& text);
 
 private:
-    StudentBridge::Plant plant_;
+    StudentPlant& plant_;
     std::unique_ptr<FirmataPty> pty_;
     std::unique_ptr<StudentBridge> bridge_;
 };

@@ -49,7 +49,8 @@ TEST(VirtualBoardWindow, PushbuttonRunsTheDeviceToItsEndSwitch)
     milliseconds now{0};
     VirtualBoard board([&now] { return now; });
     ScopedPort installed(board);
-    TForm1 form;
+    SignalRecorder formRecorder;
+    TForm1 form(formRecorder);
 
     form.ControladoraClick(nullptr);
     form.TempoTimer(nullptr);

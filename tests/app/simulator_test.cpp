@@ -321,7 +321,7 @@ TEST_F(SimulatorTest, MissingOrBrokenStripStopsTheChoice)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     ASSERT_EQ(broken.write(real.read(5000)), 5000);
     broken.close();
-    form = std::make_unique<TForm1>(nullptr, QStringList{strips.path()});
+    form = std::make_unique<TForm1>(recorder, nullptr, QStringList{strips.path()});
 
     const QImage before = form->PlayFrame1->ImagenBMP();
     form->Disp2->setChecked(true);
@@ -345,7 +345,8 @@ TEST_F(SimulatorTest, ATeachersStripIsPreferredToTheProgramsOwn)
     QImage own(3200, 200, QImage::Format_RGB32);
     own.fill(QColor(12, 34, 56));
     ASSERT_TRUE(own.save(teacher.filePath("puerta2.bmp"), "BMP"));
-    form = std::make_unique<TForm1>(nullptr, QStringList{teacher.path(), ProgramFolder()});
+    form =
+        std::make_unique<TForm1>(recorder, nullptr, QStringList{teacher.path(), ProgramFolder()});
 
     form->Disp2->setChecked(true);
     EXPECT_EQ(form->PlayFrame1->ImagenBMP().convertToFormat(QImage::Format_RGB32), own);

@@ -2,6 +2,7 @@
 // byte drives the device and the motor picture, the end switches follow the
 // device's ends, the pushbuttons are only inputs, and our rules neither
 // latch nor write the port until control comes back.
+#include "app/simulator_page.h"
 #include "logic/controller_state.h"
 #include "platform/animated_picture.h"
 #include "support/form_fixture.h"
@@ -9,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -16,9 +18,8 @@ class StudentPlantTest : public FormFixture {
 protected:
     StudentPlantTest()
     {
-        QObject::connect(form.get(), &TForm1::SimulatorStatusChanged,
-                         [this](std::uint8_t s) { statuses.push_back(s); });
-        form->SetStudentControl(true);
+        form->Page().ListenToStatus([this](std::uint8_t s) { statuses.push_back(s); });
+        form->TakeControl(true);
     }
     ~StudentPlantTest() override { form.reset(); }  // before `statuses` goes
     // Steps the device animation until its run ends (or a bound is hit).
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(StudentPlantTest, TheProgramsByteRunsTheDeviceToTheEndItsSwitchThenShows)
 {
-    form->DriveFromStudent(0x05, MotorRun::TowardsS2);  // D0 and D2: down, P2's lamp
+    form->Drive(0x05, MotorRun::TowardsS2);  // D0 and D2: down, P2's lamp
     EXPECT_EQ(Lit(form->DataBoxes), "00000101");
     EXPECT_EQ(form->Edit1->text(), "5");
     EXPECT_TRUE(form->botonp2->isVisibleTo(form.get()));
@@ -44,9 +45,9 @@ TEST_F(StudentPlantTest, TheProgramsByteRunsTheDeviceToTheEndItsSwitchThenShows)
     EXPECT_EQ(statuses.back(), kStatusS2);
 
     // The program stops, then sends it up: S2 opens at once, S1 closes at the top.
-    form->DriveFromStudent(0x0F, MotorRun::Stop);
+    form->Drive(0x0F, MotorRun::Stop);
     EXPECT_FALSE(form->MOTOR->Animate());
-    form->DriveFromStudent(0x0A, MotorRun::TowardsS1);
+    form->Drive(0x0A, MotorRun::TowardsS1);
     EXPECT_FALSE(form->JCheckS3->Checked());
     EXPECT_TRUE(form->motor2->isVisibleTo(form.get()));
     RunToEnd();
@@ -70,10 +71,32 @@ TEST_F(StudentPlantTest, PushbuttonsAreInputsOnlyAndOurRulesStepAside)
     EXPECT_TRUE(form->StatusIn5->Checked());
 
     // Control back: the same press is our rules' again.
-    form->SetStudentControl(false);
+    form->TakeControl(false);
     form->JCheckS5->SetChecked(false);
     form->JCheckS5->SetChecked(true);
     EXPECT_EQ(Lit(form->DataBoxes), "00001010");
+}
+
+// On the real board a program reads the inputs the window's polling reads:
+// each tick that sees a change hands its status on, so the status is read
+// once per tick.
+TEST_F(StudentPlantTest, ThePollingsReadsOfTheRealBoardAreThePlantsInputs)
+{
+    std::vector<std::uint8_t> inputs;
+    form->ListenToInputs([&inputs](std::uint8_t s) { inputs.push_back(s); });
+    EXPECT_FALSE(form->OnPage()) << "a recording port stands for a real board";
+    EXPECT_FALSE(form->BoardPolled());
+    form->Tempo->start();
+    EXPECT_TRUE(form->BoardPolled());
+    form->Tempo->stop();
+
+    port.status = kStatusP1 | 0x07;  // the lines the board does not drive are masked
+    form->TempoTimer(nullptr);
+    form->TempoTimer(nullptr);  // no change: nothing more
+    EXPECT_EQ(inputs, std::vector<std::uint8_t>{kStatusP1});
+    form->JCheckS4->SetChecked(true);  // a pass of the page is not the board's input
+    EXPECT_EQ(inputs, std::vector<std::uint8_t>{kStatusP1});
+    form->ListenToInputs({});
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST_P(PortChoiceTest, FallsBackToTheVirtualBoardWithOneMessageThatGivesTheFix)
 
     ASSERT_NE(choice.board, nullptr);
     EXPECT_EQ(system.opened, std::vector<std::string>{"/dev/parport1"});
-    EXPECT_EQ(choice.board->As<VirtualBoard>() != nullptr, c.virtualBoard);
-    EXPECT_EQ(choice.board->As<PpdevPort>() != nullptr, !c.virtualBoard);
+    EXPECT_EQ(dynamic_cast<VirtualBoard*>(&choice.board->Io()) != nullptr, c.virtualBoard);
+    EXPECT_EQ(dynamic_cast<PpdevPort*>(&choice.board->Io()) != nullptr, !c.virtualBoard);
     EXPECT_EQ(choice.board->Kind() == Backend::Virtual, c.virtualBoard);
     EXPECT_EQ(choice.refusal.isEmpty(), c.messageHas.empty());
     for (const char* part : c.messageHas) {
@@ -149,7 +149,7 @@ TEST(PortChoice, TheVirtualBoardAskedForTouchesNoPort)
     RefusingSystem system;
     BoardOpener opener(system);
     const OpenedBoard choice = opener.Open(BoardChoice{});
-    EXPECT_NE(choice.board->As<VirtualBoard>(), nullptr);
+    EXPECT_NE(dynamic_cast<VirtualBoard*>(&choice.board->Io()), nullptr);
     EXPECT_TRUE(system.opened.empty());
     EXPECT_TRUE(choice.refusal.isEmpty());
 }
@@ -367,7 +367,7 @@ TEST(BoardOpener, TheParallelPortTriedForTheChoiceIsOpenedOnce)
     BoardOpener opener(system, kernel.Root());
     ASSERT_EQ(opener.TryParallel(), ParallelState::Works);
     const OpenedBoard port = opener.Open({Backend::Parallel, kParport0, false, false, QString()});
-    EXPECT_NE(port.board->As<PpdevPort>(), nullptr);
+    EXPECT_NE(dynamic_cast<PpdevPort*>(&port.board->Io()), nullptr);
     EXPECT_EQ(port.board->Device(), QStringLiteral("/dev/parport0"));
     EXPECT_EQ(system.opened, std::vector<std::string>{"/dev/parport0"});
     EXPECT_EQ(port.board->Hint(), QStringLiteral("Placa: puerto paralelo /dev/parport0"));
@@ -393,7 +393,7 @@ TEST_P(BoardOpenerRefusalTest, ARefusedBoardGivesTheVirtualOneAndSaysWhyWhenTher
     system.openErrno = c.openErrno;
     BoardOpener opener(system, kernel.Root());
     const OpenedBoard port = opener.Open(c.choice);
-    EXPECT_NE(port.board->As<VirtualBoard>(), nullptr);
+    EXPECT_NE(dynamic_cast<VirtualBoard*>(&port.board->Io()), nullptr);
     EXPECT_EQ(port.board->Kind(), Backend::Virtual);
     EXPECT_EQ(port.board->Hint(), QStringLiteral("Placa virtual"));
     if (!c.refusalHas) {
@@ -442,7 +442,7 @@ TEST(BoardOpener, AnArduinoIsOpenedAndNamedInTheHint)
     BoardOpener opener(system);
     const OpenedBoard port =
         opener.Open({Backend::Arduino, arduino.Path(), false, true, QString()});
-    const FirmataPort* firmata = port.board->As<FirmataPort>();
+    const FirmataPort* firmata = dynamic_cast<FirmataPort*>(&port.board->Io());
     ASSERT_NE(firmata, nullptr) << port.refusal.toStdString();
     EXPECT_TRUE(port.refusal.isEmpty());
     EXPECT_EQ(port.board->Hint(), QStringLiteral("Placa: Arduino (Firmata) en ") + arduino.Path());

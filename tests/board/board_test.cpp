@@ -64,7 +64,8 @@ protected:
 TEST_F(BoardInUseTest, AnArduinoThatNeverAnswersGivesWayToTheVirtualBoardUnderThePolling)
 {
     auto board = Start(EmulatedArduino::Sketch::Silent);
-    TForm1 form;
+    SignalRecorder formRecorder;
+    TForm1 form(formRecorder);
     form.SetBoardHint(board->Hint());
     QObject::connect(board.get(), &BoardInUse::HintChanged, &form, &TForm1::SetBoardHint);
     EXPECT_EQ(form.Controladora->toolTip(), "Placa: Arduino (Firmata) en " + arduino->Path());
@@ -220,7 +221,8 @@ TEST_F(BoardInUseTest, TheRefusalOfStartUpIsToldOnce)
 
 TEST(BoardHint, NamesTheBoardWithoutMovingTheButton)
 {
-    TForm1 form;
+    SignalRecorder formRecorder;
+    TForm1 form(formRecorder);
     const QRect before = form.Controladora->geometry();
     const QString text = form.Controladora->text();
     struct Case {

@@ -97,7 +97,8 @@ TEST(CronogramaRecord, ThePollingOfTheVirtualBoardIsRecordedOnItsClock)
     milliseconds now{0};
     VirtualBoard board([&now] { return now; });
     ScopedPort installed(board);
-    TForm1 form;
+    SignalRecorder formRecorder;
+    TForm1 form(formRecorder);
     form.Recorder().SetClock([&now] { return std::int64_t{now.count()} * 1000; });
 
     form.ControladoraClick(nullptr);

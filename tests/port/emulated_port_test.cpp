@@ -260,7 +260,7 @@ TEST_F(EmulatedPortTest, MidRunFaultsAreRetriedAndToldOnce)
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
     std::vector<PortHealth> told;
-    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    port->SetHealthObserver([&](const PortEvent& event) { told.push_back(event.health); });
     ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
 
@@ -295,7 +295,7 @@ TEST_F(EmulatedPortTest, ARemovedPortIsToldOnceAndTakenBackWhenItReturns)
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
     std::vector<PortHealth> told;
-    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    port->SetHealthObserver([&](const PortEvent& event) { told.push_back(event.health); });
     ScopedPort installed(*port);
     TControllerState state{0, 0, 0, 0, 0};
     emulated_.WithBoard([](BoardModel& b) { b.PressP1(true); });
@@ -332,7 +332,7 @@ TEST_F(EmulatedPortTest, ABoardWithoutPowerIsToldOnce)
     std::unique_ptr<PpdevPort> port = OpenPort();
     ASSERT_NE(port, nullptr);
     std::vector<PortHealth> told;
-    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    port->SetHealthObserver([&](const PortEvent& event) { told.push_back(event.health); });
     emulated_.WithBoard([](BoardModel& b) { b.SetPowered(false); });
     port->Check();
     EXPECT_TRUE(told.empty()) << "a single look is no second of floating inputs";

@@ -8,7 +8,6 @@
 #include "support/recording_port.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +42,7 @@ protected:
                            .watchInterval = milliseconds{100},
                            .silenceTimeout = milliseconds{2000}};
     std::unique_ptr<FirmataPort> port;
+    std::vector<PortEvent> told;  // what the port told, as the program hears it
 
     void Connect()
     {
@@ -51,6 +51,17 @@ protected:
         FirmataOpenResult opened = FirmataPort::Open(arduino->Path(), timings);
         ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
         port = std::move(opened.port);
+        port->SetHealthObserver([this](const PortEvent& event) { told.push_back(event); });
+    }
+    int Told(PortHealth health) const
+    {
+        return int(std::count_if(told.begin(), told.end(),
+                                 [health](const PortEvent& e) { return e.health == health; }));
+    }
+    // Waits until the port has told `health` `count` times in all.
+    bool WaitTold(PortHealth health, int count = 1)
+    {
+        return WaitFor([&] { return Told(health) >= count; });
     }
     void ConnectAndWaitReady()
     {
@@ -81,9 +92,11 @@ TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte
     FirmataOpenResult opened = FirmataPort::Open(arduino->Path(), timings);
     ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
     port = std::move(opened.port);
-    QSignalSpy ready(port.get(), &FirmataPort::Ready);
     bool bootedWhenReady = false;
-    QObject::connect(port.get(), &FirmataPort::Ready, [&] { bootedWhenReady = arduino->Booted(); });
+    port->SetHealthObserver([&](const PortEvent& event) {
+        if (event.health == PortHealth::Ready) bootedWhenReady = arduino->Booted();
+        told.push_back(event);
+    });
 
     // Open returns at once: reads give 0x00 and writes are kept.
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Waiting);
@@ -94,7 +107,7 @@ TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte
     EXPECT_EQ(port->In(kDataRegister), 0x0A);
     EXPECT_EQ(port->In(kControlRegister), 0x0C);
 
-    ASSERT_TRUE(ready.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::Ready));
     EXPECT_TRUE(bootedWhenReady);  // the queries sent during the boot went nowhere
     ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
 
@@ -222,13 +235,12 @@ TEST_F(FirmataPortTest, PushbuttonsDriveTheMotorThroughThePollingToTheEndSwitche
 TEST_F(FirmataPortTest, UnpluggedBoardKeepsTheLastValuesAndWorksAgainWhenBack)
 {
     ConnectAndWaitReady();
-    QSignalSpy lost(port.get(), &FirmataPort::Lost);
-    QSignalSpy recovered(port.get(), &FirmataPort::Recovered);
     arduino->SetPushbuttons(true, false);
     ASSERT_TRUE(WaitFor([&] { return Status() == 0x28; }));
 
     arduino->Unplug();
-    ASSERT_TRUE(lost.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::Lost));
+    EXPECT_EQ(told.back().trouble, PortTrouble::Disconnected);
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Lost);
     EXPECT_EQ(Status(), 0x28);
     port->Out(kDataRegister, 0x05);  // kept for the board's return
@@ -237,7 +249,7 @@ TEST_F(FirmataPortTest, UnpluggedBoardKeepsTheLastValuesAndWorksAgainWhenBack)
     arduino->SetPushbuttons(false, false);
     const std::size_t before = arduino->Received().size();
     arduino->Plug();
-    ASSERT_TRUE(recovered.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::Back));
     EXPECT_EQ(lost.count(), 1);
     ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x05; }));
     const std::vector<QByteArray> after(arduino->Received().begin() + long(before),
@@ -293,7 +305,7 @@ TEST_F(FirmataPortTest, NoiseAndFloodsOnTheLineLeaveTheBoardWorking)
 struct EarlyUnplugCase {
     const char* name;
     bool pluggedBack;
-    FirmataPort::Trouble trouble;
+    PortTrouble trouble;
 };
 
 class FirmataEarlyUnplugTest : public FirmataPortTest,
@@ -304,24 +316,22 @@ TEST_P(FirmataEarlyUnplugTest, EndsInNoAnswerWithItsCause)
     options.resetDelay = milliseconds{100000};  // still in its boot loader
     timings.answerTimeout = milliseconds{300};
     Connect();
-    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
-    QSignalSpy lost(port.get(), &FirmataPort::Lost);
     arduino->Unplug();
     if (GetParam().pluggedBack) arduino->Plug();
-    ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::GaveUp));
+    EXPECT_EQ(told.back().trouble, GetParam().trouble);
     EXPECT_EQ(port->CurrentTrouble(), GetParam().trouble);
-    EXPECT_EQ(lost.count(), 0);
+    EXPECT_EQ(Told(PortHealth::Lost), 0);
     EXPECT_EQ(Status(), 0x00);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FirmataEarlyUnplugTest,
                          ::testing::Values(EarlyUnplugCase{.name = "PluggedBackButSilent",
                                                            .pluggedBack = true,
-                                                           .trouble = FirmataPort::Trouble::Silent},
-                                           EarlyUnplugCase{
-                                               .name = "LineClosed",
-                                               .pluggedBack = false,
-                                               .trouble = FirmataPort::Trouble::Disconnected}),
+                                                           .trouble = PortTrouble::Silent},
+                                           EarlyUnplugCase{.name = "LineClosed",
+                                                           .pluggedBack = false,
+                                                           .trouble = PortTrouble::Disconnected}),
                          [](const auto& info) { return info.param.name; });
 
 struct SilentCase {
@@ -337,19 +347,17 @@ TEST_P(FirmataNoAnswerTest, EndsInNoAnswerOnceAndKeepsAsking)
     options.sketch = GetParam().sketch;
     timings.answerTimeout = milliseconds{250};
     Connect();
-    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
-    QSignalSpy ready(port.get(), &FirmataPort::Ready);
-    ASSERT_TRUE(noAnswer.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::GaveUp));
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::NoAnswer);
-    EXPECT_EQ(port->CurrentTrouble(), FirmataPort::Trouble::Silent);
+    EXPECT_EQ(port->CurrentTrouble(), PortTrouble::Silent);
     port->Out(kDataRegister, 0x0A);
     EXPECT_EQ(Status(), 0x00);
     // The device stays ours, still asked.
     const FirmataOpenResult again = FirmataPort::Open(arduino->Path(), timings);
     EXPECT_EQ(again.refusal, FirmataRefusal::Busy);
     QTest::qWait(300);
-    EXPECT_EQ(noAnswer.count(), 1);
-    EXPECT_EQ(ready.count(), 0);
+    EXPECT_EQ(Told(PortHealth::GaveUp), 1);
+    EXPECT_EQ(Told(PortHealth::Ready), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sketches, FirmataNoAnswerTest,
@@ -366,15 +374,14 @@ TEST_F(FirmataPortTest, ALateBoardIsTakenWhenItAnswers)
     options.resetDelay = milliseconds{700};
     timings.answerTimeout = milliseconds{200};
     Connect();
-    QSignalSpy noAnswer(port.get(), &FirmataPort::NoAnswer);
-    QSignalSpy recovered(port.get(), &FirmataPort::Recovered);
-    std::vector<PortHealth> told;
-    port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
     port->Out(kDataRegister, 0x05);
-    ASSERT_TRUE(noAnswer.wait(kWaitMs));
-    ASSERT_TRUE(recovered.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::GaveUp));
+    ASSERT_TRUE(WaitTold(PortHealth::Back));
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
-    EXPECT_EQ(told, (std::vector<PortHealth>{PortHealth::GaveUp, PortHealth::Back}));
+    std::vector<PortHealth> healths;
+    for (const PortEvent& e : told) healths.push_back(e.health);
+    EXPECT_EQ(healths,
+              (std::vector<PortHealth>{PortHealth::GaveUp, PortHealth::Ready, PortHealth::Back}));
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x08 && arduino->DataLines() == 0x05; }));
 }
 
@@ -385,25 +392,24 @@ TEST_F(FirmataPortTest, AHungBoardIsToldOnceAndTakenBackWhenItRestarts)
 {
     timings.silenceTimeout = milliseconds{400};
     ConnectAndWaitReady();
-    QSignalSpy lost(port.get(), &FirmataPort::Lost);
-    QSignalSpy recovered(port.get(), &FirmataPort::Recovered);
     ASSERT_TRUE(WaitFor([&] { return Status() == 0x08; }));
     QTest::qWait(600);  // answers to the watch's queries keep it alive
-    EXPECT_EQ(lost.count(), 0);
+    EXPECT_EQ(Told(PortHealth::Lost), 0);
 
     arduino->Hang();
-    ASSERT_TRUE(lost.wait(kWaitMs));
-    EXPECT_EQ(port->CurrentTrouble(), FirmataPort::Trouble::Silent);
+    ASSERT_TRUE(WaitTold(PortHealth::Lost));
+    EXPECT_EQ(told.back().trouble, PortTrouble::Silent);
+    EXPECT_EQ(port->CurrentTrouble(), PortTrouble::Silent);
     EXPECT_EQ(Status(), 0x08);  // the last values
     QTest::qWait(900);
-    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(Told(PortHealth::Lost), 1);
 
     arduino->SetPushbuttons(true, false);
     arduino->Reset();
-    ASSERT_TRUE(recovered.wait(kWaitMs));
+    ASSERT_TRUE(WaitTold(PortHealth::Back));
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x28; }));
-    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(Told(PortHealth::Lost), 1);
 }
 
 // A report lost or corrupted on the line: StandardFirmata reports a port
@@ -453,15 +459,17 @@ TEST_F(FirmataPortTest, AnOldFirmataIsNotedOnce)
 {
     options.firmataMinor = 3;
     Connect();
-    QSignalSpy old(port.get(), &FirmataPort::OldFirmata);
     ASSERT_TRUE(WaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; }));
-    ASSERT_EQ(old.count(), 1);
-    EXPECT_EQ(old[0][0].toInt(), 2);
-    EXPECT_EQ(old[0][1].toInt(), 3);
+    ASSERT_EQ(Told(PortHealth::OldFirmware), 1);
+    const auto old = std::find_if(told.begin(), told.end(), [](const PortEvent& e) {
+        return e.health == PortHealth::OldFirmware;
+    });
+    EXPECT_EQ(old->versionMajor, 2);
+    EXPECT_EQ(old->versionMinor, 3);
     arduino->Reset();  // configured again after a restart: not noted again
     ASSERT_TRUE(WaitFor([&] { return arduino->Booted() && arduino->Reporting(1); }));
     QTest::qWait(200);
-    EXPECT_EQ(old.count(), 1);
+    EXPECT_EQ(Told(PortHealth::OldFirmware), 1);
     arduino->SetPushbuttons(true, false);  // its first change brings the status
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x28; }));
 }

@@ -270,7 +270,7 @@ TEST_P(PpdevFlapTest, LossAndReturnAreToldOnceEach)
     PortOpenResult result = PpdevPort::Open(system);
     ASSERT_NE(result.port, nullptr);
     std::vector<PortHealth> told;
-    result.port->SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    result.port->SetHealthObserver([&](const PortEvent& event) { told.push_back(event.health); });
     for (const char* tick = GetParam().ticks; *tick; ++tick) {
         if (*tick == 'x') {
             system.ioctlErrno[PPRSTATUS] = EIO;
@@ -306,7 +306,7 @@ TEST(PpdevPort, TheCheckClosesALostPortAndTakesItBack)
     ASSERT_NE(result.port, nullptr);
     PpdevPort& port = *result.port;
     std::vector<PortHealth> told;
-    port.SetHealthObserver([&](PortHealth health) { told.push_back(health); });
+    port.SetHealthObserver([&](const PortEvent& event) { told.push_back(event.health); });
 
     EXPECT_EQ(port.In(kStatusRegister), 0x88);
     port.Check();

@@ -102,7 +102,7 @@ protected:
     {
         ControllerState = TControllerState{};
         SetMessageSink([this](const QString& text) { messages.push_back(text); });
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(recorder);
         // The run steps the polling by hand; the real timer must never fire in
         // between, so its interval is pushed out of reach.
         form->Tempo->setInterval(24 * 60 * 60 * 1000);
@@ -239,6 +239,7 @@ protected:
     CheckedBoard checked{board};
     ScopedPort installed{checked};
     QStringList messages;
+    SignalRecorder recorder;  // outlives the window, as in the program
     std::unique_ptr<TForm1> form;
     std::array<TJCheck*, 13> boxes{};
     std::array<std::uint8_t, 16> codes{};

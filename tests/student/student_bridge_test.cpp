@@ -70,6 +70,38 @@ struct PageDrive {
     MotorRun run;
 };
 
+// The plant as the bridge sees it: what it was told, and the page's status
+// handed to the bridge as a pass of the page would.
+class FakePlant final : public StudentPlant {
+public:
+    bool onPage = true;
+    bool boardPolled = false;
+    std::vector<bool> control;
+    std::vector<PageDrive> drives;
+
+    bool OnPage() const override { return onPage; }
+    void TakeControl(bool on) override { control.push_back(on); }
+    void Drive(std::uint8_t data, MotorRun run) override { drives.push_back({data, run}); }
+    void ListenToInputs(InputsListener listener) override { listener_ = std::move(listener); }
+    std::uint8_t PageStatus() const override { return pageStatus_; }
+    bool BoardPolled() const override { return boardPolled; }
+
+    void SetPageStatus(std::uint8_t status)
+    {
+        pageStatus_ = status;
+        if (listener_) listener_(status);
+    }
+    // A read of the real board by the window's polling that saw a change.
+    void BoardRead(std::uint8_t status)
+    {
+        if (listener_) listener_(status);
+    }
+
+private:
+    InputsListener listener_;
+    std::uint8_t pageStatus_ = 0;
+};
+
 class StudentBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,12 +113,8 @@ protected:
 
     void MakeBridge(bool onPage)
     {
-        bridge_ = std::make_unique<StudentBridge>(
-            pty_, StudentBridge::Plant{[onPage] { return onPage; },
-                                       [this](bool on) { control_.push_back(on); },
-                                       [this](std::uint8_t d, MotorRun r) {
-                                           drives_.push_back({d, r});
-                                       }});
+        plant_.onPage = onPage;
+        bridge_ = std::make_unique<StudentBridge>(pty_, plant_);
         connect_ = QObject::connect(bridge_.get(), &StudentBridge::Line,
                                     [this](const QString& line) { lines_ << line; });
     }
@@ -106,10 +134,11 @@ protected:
     FirmataPty pty_;
     RecordingPort board_;
     ScopedPort installed_{board_};
+    FakePlant plant_;
     std::unique_ptr<StudentBridge> bridge_;
     QMetaObject::Connection connect_;
-    std::vector<bool> control_;
-    std::vector<PageDrive> drives_;
+    std::vector<bool>& control_ = plant_.control;
+    std::vector<PageDrive>& drives_ = plant_.drives;
     QStringList lines_;
 };
 
@@ -212,7 +241,7 @@ TEST_F(StudentBridgeTest, OnThePageTheInputsReachTheProgramAndItsBytesDriveThePa
     client->ReadUntil([](const Bytes& got) { return Contains(got, {0x91, 0x08, 0x00}); });
     EXPECT_TRUE(Contains(client->Received(), {0x91, 0x08, 0x00}));
 
-    bridge_->SetPageStatus(kStatusP1);  // P1 pressed on the page
+    plant_.SetPageStatus(kStatusP1);  // P1 pressed on the page
     client->ReadUntil([](const Bytes& got) { return Contains(got, {0x91, 0x0C, 0x00}); });
     EXPECT_TRUE(Contains(client->Received(), {0x91, 0x0C, 0x00}));
 
@@ -223,10 +252,42 @@ TEST_F(StudentBridgeTest, OnThePageTheInputsReachTheProgramAndItsBytesDriveThePa
     EXPECT_EQ(drives_.back().data, 0x0A);
     EXPECT_EQ(drives_.back().run, MotorRun::TowardsS1);
 
-    bridge_->SetPageStatus(kStatusS1);  // the device reached S1
+    plant_.SetPageStatus(kStatusS1);  // the device reached S1
     EXPECT_EQ(drives_.back().run, MotorRun::Stop);
     EXPECT_EQ(drives_.back().data, 0x0A);
     EXPECT_TRUE(board_.DataWrites().empty()) << "the page is the plant: the port is left alone";
+}
+
+// With the window's polling on, the board's status is read once per tick:
+// the bridge takes the polling's reads and reads the port only at the open.
+TEST_F(StudentBridgeTest, WhileThePollingReadsTheBoardTheBridgeReadsNoStatusOfItsOwn)
+{
+    plant_.boardPolled = true;
+    MakeBridge(false);
+    board_.status = 0;  // between the ends, nothing pressed
+    auto client = Connect();
+    client->Write({0xF4, 10, 0, 0xF4, 11, 0, 0xD1, 1});
+    client->ReadUntil([](const Bytes& got) { return Contains(got, {0x91, 0x08, 0x00}); });
+    const auto statusReads = [this] {
+        return std::count_if(board_.log.begin(), board_.log.end(), [](const PortAccess& a) {
+            return !a.write && a.address == kStatusRegister;
+        });
+    };
+    const auto atOpen = statusReads();
+    EXPECT_EQ(atOpen, 1);
+    QTest::qWait(100);  // ten of the bridge's own ticks
+    EXPECT_EQ(statusReads(), atOpen);
+
+    plant_.BoardRead(kStatusP1);  // the polling saw P1 pressed
+    client->ReadUntil([](const Bytes& got) { return Contains(got, {0x91, 0x0C, 0x00}); });
+    EXPECT_TRUE(Contains(client->Received(), {0x91, 0x0C, 0x00}));
+
+    plant_.boardPolled = false;  // polling off: the bridge reads the board itself
+    board_.status = 0;
+    client->Received().clear();
+    client->ReadUntil([](const Bytes& got) { return Contains(got, {0x91, 0x08, 0x00}); });
+    EXPECT_TRUE(Contains(client->Received(), {0x91, 0x08, 0x00}));
+    EXPECT_GT(statusReads(), atOpen);
 }
 
 }  // namespace

@@ -30,12 +30,13 @@ protected:
     {
         ControllerState = TControllerState{};
         SetMessageSink([this](const QString& text) { messages.push_back(text); });
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<TForm1>(recorder);
     }
     ~FormFixture() override { SetMessageSink({}); }
 
     RecordingPort port;
     ScopedPort installed{port};
     QStringList messages;
+    SignalRecorder recorder;  // outlives the window, as in the program
     std::unique_ptr<TForm1> form;
 };
