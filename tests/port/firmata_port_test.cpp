@@ -129,7 +129,7 @@ TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte
     if (GetParam().greets) {
         EXPECT_TRUE(WaitFor([&] { return port->FirmwareName() == "StandardFirmata.ino"; }));
     }
-    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(Told(PortHealth::Ready), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FirmataStartTest,
@@ -250,7 +250,7 @@ TEST_F(FirmataPortTest, UnpluggedBoardKeepsTheLastValuesAndWorksAgainWhenBack)
     const std::size_t before = arduino->Received().size();
     arduino->Plug();
     ASSERT_TRUE(WaitTold(PortHealth::Back));
-    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(Told(PortHealth::Lost), 1);
     ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x05; }));
     const std::vector<QByteArray> after(arduino->Received().begin() + long(before),
                                         arduino->Received().end());
