@@ -24,6 +24,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <iterator>
+
 using namespace window_style;
 
 namespace {
@@ -227,14 +229,18 @@ void TForm1::CreateControls()
     Bevel1 = Named(new QFrame(sim), "Bevel1", {5, 51, 490, 279});
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PlayFrame1 = Named(new TPlayFrame(sim), "PlayFrame1", {16, 58, 320, 200});
-    PlayFrame1->LoadImagenBMP(Asset("stair_strip.bmp"));
+    PlayFrame1->LoadImagenBMP(Asset("stair_strip.bmp"));  // the first device's, built in
     PlayFrame1->SetBlinkRate(500);
-    PlayFrame1->SetNFrames(10);
+    PlayFrame1->SetNFrames(kDevices[0].frames);
     const QFont deviceFont = PixelFont(QStringLiteral("Times New Roman"), 19, true, true);
+    // A radio button in its place on the page for each device of kDevices.
     const QRect deviceAt[] = {{26, 32, 91, 14}, {137, 32, 90, 14}, {235, 31, 91, 14}};
     const char* deviceName[] = {"Disp1", "Disp2", "Disp3"};
-    QRadioButton* devices[3];
-    for (int i = 0; i < 3; ++i) {
+    static_assert(std::size(deviceAt) == kDevices.size() &&
+                      std::size(deviceName) == kDevices.size(),
+                  "each device of kDevices needs a place on the page and its button Disp<n>");
+    QRadioButton* devices[kDevices.size()];
+    for (std::size_t i = 0; i < kDevices.size(); ++i) {
         devices[i] = Named(new QRadioButton(QString::fromUtf8(kDevices[i].caption), sim),
                            deviceName[i], deviceAt[i]);
         devices[i]->setFont(deviceFont);

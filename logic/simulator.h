@@ -63,7 +63,10 @@ struct SimulatorDecision {
 SimulatorDecision DecideSimulatorPass(std::uint8_t motorBits, bool realS1Lit, bool realS2Lit,
                                       std::uint8_t p1Latched, std::uint8_t p2Latched);
 
-// The devices the radio buttons choose, in the order Disp1, Disp2, Disp3.
+// The devices the radio buttons choose, in the order Disp1, Disp2, Disp3: the
+// one table of them. The build copies and installs the strip files it names
+// (devices/CMakeLists.txt reads the rows below, one a line) and assetgen draws
+// them with the frames given here.
 struct DeviceChoice {
     const char* caption;
     const char* stripFile;    // beside the program
