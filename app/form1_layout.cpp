@@ -16,6 +16,7 @@
 #include "widgets/tplayframe.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,9 +44,31 @@ T* Named(T* control, const char* name, const QRect& geometry)
 
 enum class Back { Opaque, Transparent };
 
+// When a label takes its size: at once, or when it first shows. A label that
+// is not on screen at start-up (on the hidden page, or hidden) sized when it
+// first shows sets up its font face then, not before the window shows.
+enum class Sizing { Now, WhenShown };
+
+// Sizes its label to the text at the label's first show, before it paints.
+class SizeOnFirstShow : public QObject {
+public:
+    explicit SizeOnFirstShow(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QLabel*>(watched)->adjustSize();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 // A label that sizes itself to its text, from its top-left corner.
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
-                  const QFont& font, const QColor& color, Back back = Back::Opaque)
+                  const QFont& font, const QColor& color, Back back = Back::Opaque,
+                  Sizing sizing = Sizing::Now)
 {
     auto* label = Named(new QLabel(text, parent), name, QRect(at, QSize(1, 1)));
     label->setFont(font);
@@ -53,7 +76,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     label->setAutoFillBackground(back == Back::Opaque);
-    label->adjustSize();
+    if (sizing == Sizing::Now)
+        label->adjustSize();
+    else
+        new SizeOnFirstShow(label);
     return label;
 }
 
@@ -349,8 +375,10 @@ void TForm1::CreateControls()
 
     // Labels the polling writes.
     Label15 = MakeLabel(sim, "Label15", {26, 0}, QStringLiteral("Label15"), plain, kBlack);
-    Label18 = MakeLabel(sim, "Label18", {246, 341}, QStringLiteral("Label18"), banner, kYellow);
-    Label19 = MakeLabel(sim, "Label19", {374, 340}, QStringLiteral("Label19"), banner, kYellow);
+    Label18 = MakeLabel(sim, "Label18", {246, 341}, QStringLiteral("Label18"), banner, kYellow,
+                        Back::Opaque, Sizing::WhenShown);
+    Label19 = MakeLabel(sim, "Label19", {374, 340}, QStringLiteral("Label19"), banner, kYellow,
+                        Back::Opaque, Sizing::WhenShown);
     Label18->hide();
     Label19->hide();
 
@@ -358,14 +386,14 @@ void TForm1::CreateControls()
     Image1 = MakeDeferredPicture(real, "Image1", {336, -4, 342, 272}, "board_wiring.bmp");
     Image4 = MakeDeferredPicture(real, "Image4", {15, 232, 350, 183}, "pc_connector.bmp");
     StatusPort = MakeLabel(real, "StatusPort", {237, 341}, QStringLiteral("Puerto estado"), banner,
-                           kLime, Back::Transparent);
+                           kLime, Back::Transparent, Sizing::WhenShown);
     Label16 = MakeLabel(real, "Label16", {33, 248}, QStringLiteral("Conector PC"), plain, kBlack);
     Label17 = MakeLabel(real, "Label17", {519, 253}, QStringLiteral("Conector dispositivo"), plain,
                         kBlack);
     Image5 = MakeDeferredPicture(real, "Image5", {48, 22, 200, 166}, "block_diagram.bmp");
-    DataPort =
-        MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
-                  PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime, Back::Transparent);
+    DataPort = MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
+                         PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime,
+                         Back::Transparent, Sizing::WhenShown);
     Controladora = Named(new QPushButton(QStringLiteral(" &Activar/Desactivar "), real),
                          "Controladora", {450, 328, 141, 65});
     BitBtn1 = Named(new QPushButton(QStringLiteral("&Información"), real), "BitBtn1",
