@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -37,6 +38,11 @@ constexpr std::array<DeviceWords, kDevices.size()> kDeviceWords{{
     {"abierta", "cerrada", "abriéndose", "cerrándose"},  // Puerta
     {"levantada", "bajada", "levantándose", "bajando"},  // Barrera
 }};
+static_assert(std::ranges::all_of(kDeviceWords,
+                                  [](const DeviceWords& w) {
+                                      return w.p1End && w.p2End && w.towardsP1 && w.towardsP2;
+                                  }),
+              "every device of kDevices needs its words");
 
 struct Naming {
     const char* objectName;

@@ -17,6 +17,7 @@
 #include "widgets/tplayframe.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
+
+#include <iterator>
 
 using namespace window_style;
 
@@ -42,9 +45,31 @@ T* Named(T* control, const char* name, const QRect& geometry)
 
 enum class Back { Opaque, Transparent };
 
+// When a label takes its size: at once, or when it first shows. A label that
+// is not on screen at start-up (on the hidden page, or hidden) sized when it
+// first shows sets up its font face then, not before the window shows.
+enum class Sizing { Now, WhenShown };
+
+// Sizes its label to the text at the label's first show, before it paints.
+class SizeOnFirstShow : public QObject {
+public:
+    explicit SizeOnFirstShow(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QLabel*>(watched)->adjustSize();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 // A label that sizes itself to its text, from its top-left corner.
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
-                  const QFont& font, const QColor& color, Back back = Back::Opaque)
+                  const QFont& font, const QColor& color, Back back = Back::Opaque,
+                  Sizing sizing = Sizing::Now)
 {
     auto* label = Named(new QLabel(text, parent), name, QRect(at, QSize(1, 1)));
     label->setFont(font);
@@ -52,7 +77,10 @@ QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& t
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
     label->setAutoFillBackground(back == Back::Opaque);
-    label->adjustSize();
+    if (sizing == Sizing::Now)
+        label->adjustSize();
+    else
+        new SizeOnFirstShow(label);
     return label;
 }
 
@@ -228,14 +256,18 @@ void TForm1::CreateControls()
     Bevel1 = Named(new QFrame(sim), "Bevel1", {5, 51, 490, 279});
     Bevel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PlayFrame1 = Named(new TPlayFrame(sim), "PlayFrame1", {16, 58, 320, 200});
-    PlayFrame1->LoadImagenBMP(Asset("stair_strip.bmp"));
+    PlayFrame1->LoadImagenBMP(Asset("stair_strip.bmp"));  // the first device's, built in
     PlayFrame1->SetBlinkRate(500);
-    PlayFrame1->SetNFrames(10);
+    PlayFrame1->SetNFrames(kDevices[0].frames);
     const QFont deviceFont = PixelFont(QStringLiteral("Times New Roman"), 19, true, true);
+    // A radio button in its place on the page for each device of kDevices.
     const QRect deviceAt[] = {{26, 32, 91, 14}, {137, 32, 90, 14}, {235, 31, 91, 14}};
     const char* deviceName[] = {"Disp1", "Disp2", "Disp3"};
-    QRadioButton* devices[3];
-    for (int i = 0; i < 3; ++i) {
+    static_assert(std::size(deviceAt) == kDevices.size() &&
+                      std::size(deviceName) == kDevices.size(),
+                  "each device of kDevices needs a place on the page and its button Disp<n>");
+    QRadioButton* devices[kDevices.size()];
+    for (std::size_t i = 0; i < kDevices.size(); ++i) {
         devices[i] = Named(new QRadioButton(QString::fromUtf8(kDevices[i].caption), sim),
                            deviceName[i], deviceAt[i]);
         devices[i]->setFont(deviceFont);
@@ -344,8 +376,10 @@ void TForm1::CreateControls()
 
     // Labels the polling writes.
     Label15 = MakeLabel(sim, "Label15", {26, 0}, QStringLiteral("Label15"), plain, kBlack);
-    Label18 = MakeLabel(sim, "Label18", {246, 341}, QStringLiteral("Label18"), banner, kYellow);
-    Label19 = MakeLabel(sim, "Label19", {374, 340}, QStringLiteral("Label19"), banner, kYellow);
+    Label18 = MakeLabel(sim, "Label18", {246, 341}, QStringLiteral("Label18"), banner, kYellow,
+                        Back::Opaque, Sizing::WhenShown);
+    Label19 = MakeLabel(sim, "Label19", {374, 340}, QStringLiteral("Label19"), banner, kYellow,
+                        Back::Opaque, Sizing::WhenShown);
     Label18->hide();
     Label19->hide();
 
@@ -353,14 +387,14 @@ void TForm1::CreateControls()
     Image1 = MakeDeferredPicture(real, "Image1", {336, -4, 342, 272}, "board_wiring.bmp");
     Image4 = MakeDeferredPicture(real, "Image4", {15, 232, 350, 183}, "pc_connector.bmp");
     StatusPort = MakeLabel(real, "StatusPort", {237, 341}, QStringLiteral("Puerto estado"), banner,
-                           kLime, Back::Transparent);
+                           kLime, Back::Transparent, Sizing::WhenShown);
     Label16 = MakeLabel(real, "Label16", {33, 248}, QStringLiteral("Conector PC"), plain, kBlack);
     Label17 = MakeLabel(real, "Label17", {519, 253}, QStringLiteral("Conector dispositivo"), plain,
                         kBlack);
     Image5 = MakeDeferredPicture(real, "Image5", {48, 22, 200, 166}, "block_diagram.bmp");
-    DataPort =
-        MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
-                  PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime, Back::Transparent);
+    DataPort = MakeLabel(real, "DataPort", {14, 216}, QStringLiteral("Puerto datos"),
+                         PixelFont(QStringLiteral("Times New Roman"), 19, true), kLime,
+                         Back::Transparent, Sizing::WhenShown);
     Controladora = Named(new QPushButton(QStringLiteral(" &Activar/Desactivar "), real),
                          "Controladora", {450, 328, 141, 65});
     BitBtn1 = Named(new QPushButton(QStringLiteral("&Información"), real), "BitBtn1",

@@ -1,5 +1,5 @@
 // Fuzz target: the device strip decoder, bytes in.
-#include "platform/strip_loader.h"
+#include "platform/bmp_decoder.h"
 
 #include <cstdint>
 #include <cstdlib>

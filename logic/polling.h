@@ -8,9 +8,6 @@
 
 #include <cstdint>
 
-inline constexpr std::uint8_t kDecisionMask = kStatusS1 | kStatusP1 | kStatusP2 | kStatusS2;
-static_assert(kDecisionMask == 0xB8);
-
 // The decision for one masked status byte M and the latches before it.
 struct PollDecision {
     bool stop = false;  // write the stop command before the latched ones

@@ -65,7 +65,10 @@ PageEffect ArrivedFor(bool p1);
 // A device chosen presses its pushbutton (P1 or P2) on the page.
 PageEffect PressedFor(bool p1);
 
-// The devices the radio buttons choose, in the order Disp1, Disp2, Disp3.
+// The devices the radio buttons choose, in the order Disp1, Disp2, Disp3: the
+// one table of them. The build copies and installs the strip files it names
+// (devices/CMakeLists.txt reads the rows below, one a line) and assetgen draws
+// them with the frames given here.
 struct DeviceChoice {
     const char* caption;
     const char* stripFile;    // beside the program

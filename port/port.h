@@ -20,6 +20,9 @@ inline constexpr std::uint8_t kStatusS1 = 0x80;  // S7 (Busy): end switch S1, de
 inline constexpr std::uint8_t kStatusP1 = 0x20;  // S5 (Paper end): pushbutton P1
 inline constexpr std::uint8_t kStatusP2 = 0x10;  // S4 (Select): pushbutton P2
 inline constexpr std::uint8_t kStatusS2 = 0x08;  // S3 (Error): end switch S2, device at the bottom
+// The status bits a decision reads; the others are masked off first.
+inline constexpr std::uint8_t kDecisionMask = kStatusS1 | kStatusP1 | kStatusP2 | kStatusS2;
+static_assert(kDecisionMask == 0xB8);
 
 // What a back-end tells of its board, each time it changes.
 enum class PortHealth {

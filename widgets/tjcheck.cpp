@@ -1,6 +1,7 @@
 #include "widgets/tjcheck.h"
 
 #include "widgets/assign.h"
+#include "widgets/raster.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -15,82 +16,6 @@
 namespace {
 
 constexpr int kCaptionLimit = 255;
-
-// Rectangle outline `width` pixels thick, inside r.
-void DrawOutline(QPainter& p, const QRect& r, const QColor& color, int width)
-{
-    for (int k = 0; k < width && r.width() > 2 * k && r.height() > 2 * k; ++k) {
-        const QRect ring = r.adjusted(k, k, -k, -k);
-        p.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), color);
-        p.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), color);
-        p.fillRect(QRect(ring.left(), ring.top(), 1, ring.height()), color);
-        p.fillRect(QRect(ring.right(), ring.top(), 1, ring.height()), color);
-    }
-}
-
-// A filled rectangle with a one-or-more pixel outline, as a canvas draws it.
-void DrawBox(QPainter& p, const QRect& r, const QColor& fill, const QColor& pen, int penWidth)
-{
-    p.fillRect(r, fill);
-    DrawOutline(p, r, pen, penWidth);
-}
-
-// n rings inward: left column and top row in `top`, then right column and
-// bottom row in `bottom`, so the top-right and bottom-left corners end in `bottom`.
-void DrawBevel(QPainter& p, const QRect& r, int n, const QColor& top, const QColor& bottom)
-{
-    for (int k = 0; k < n && r.width() > 2 * k && r.height() > 2 * k; ++k) {
-        const QRect ring = r.adjusted(k, k, -k, -k);
-        p.fillRect(QRect(ring.left(), ring.top(), 1, ring.height()), top);
-        p.fillRect(QRect(ring.left(), ring.top(), ring.width(), 1), top);
-        p.fillRect(QRect(ring.right(), ring.top(), 1, ring.height()), bottom);
-        p.fillRect(QRect(ring.left(), ring.bottom(), ring.width(), 1), bottom);
-    }
-}
-
-// The platform's dotted focus frame: every other pixel along r's edge.
-void DrawFocusFrame(QPainter& p, const QRect& r, const QColor& background)
-{
-    const QColor dot(255 - background.red(), 255 - background.green(), 255 - background.blue());
-    for (int x = r.left(); x <= r.right(); ++x) {
-        if ((x - r.left()) % 2 == 0) {
-            p.fillRect(x, r.top(), 1, 1, dot);
-            p.fillRect(x, r.bottom(), 1, 1, dot);
-        }
-    }
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        if ((y - r.top()) % 2 == 0) {
-            p.fillRect(r.left(), y, 1, 1, dot);
-            p.fillRect(r.right(), y, 1, 1, dot);
-        }
-    }
-}
-
-// A line from a to b leaving out b, one pixel wide or `width` pixels square.
-void DrawLineOpenEnd(QPainter& p, QPoint a, QPoint b, const QColor& color, int width)
-{
-    const int dx = std::abs(b.x() - a.x());
-    const int dy = -std::abs(b.y() - a.y());
-    const int sx = a.x() < b.x() ? 1 : -1;
-    const int sy = a.y() < b.y() ? 1 : -1;
-    const int w = std::max(width, 1);
-    const int off = (w - 1) / 2;
-    int err = dx + dy;
-    int x = a.x();
-    int y = a.y();
-    while (x != b.x() || y != b.y()) {
-        p.fillRect(x - off, y - off, w, w, color);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
 
 // QRect from left, top and the excluded right and bottom.
 QRect Exclusive(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
@@ -309,10 +234,10 @@ void TJCheck::paintEvent(QPaintEvent*)
 QColor TJCheck::PaintBox(QPainter& p, const TJCheckGeometry& g) const
 {
     if (down_) {
-        DrawBox(p, g.shiftedBox, color_, Qt::black, 2);
+        raster::DrawBox(p, g.shiftedBox, color_, Qt::black, 2);
         return Qt::black;
     }
-    DrawBox(p, g.box, color_, Qt::black, 1);
+    raster::DrawBox(p, g.box, color_, Qt::black, 1);
     QColor top = color_;
     QColor bottom = color_;
     if (checkBevelStyle_ == bvLowered) {
@@ -322,7 +247,7 @@ QColor TJCheck::PaintBox(QPainter& p, const TJCheckGeometry& g) const
         top = palette().color(QPalette::Active, QPalette::Light);
         bottom = palette().color(QPalette::Active, QPalette::Dark);
     }
-    DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
+    raster::DrawBevel(p, g.box, checkBevelWidth_, top, bottom);
     // The canvas keeps the pen of the bevel's last line.
     return checkBevelWidth_ >= 1 ? bottom : QColor(Qt::black);
 }
@@ -347,7 +272,7 @@ void TJCheck::PaintState(QPainter& p, const TJCheckGeometry& g, const QColor& ou
         else
             PaintMark(p);
         break;
-    case cbGrayed: DrawBox(p, g.shiftedBox, grayedColor_, outline, 1); break;
+    case cbGrayed: raster::DrawBox(p, g.shiftedBox, grayedColor_, outline, 1); break;
     case cbUnchecked:
         if (checkType_ == ctBitMap) PaintPicture(p, g, unCheckedBitMap_);
         break;
@@ -372,14 +297,14 @@ void TJCheck::PaintMark(QPainter& p) const
     if (!mark.visible) return;
     for (const auto& line : mark.polylines)
         for (std::size_t i = 1; i < line.size(); ++i)
-            DrawLineOpenEnd(p, line[i - 1], line[i], checkColor_, checkWidth_);
+            raster::DrawLineOpenEnd(p, line[i - 1], line[i], checkColor_, checkWidth_);
 }
 
 void TJCheck::PaintFocusFrame(QPainter& p, const QRect& frame) const
 {
     // Wipe any earlier frame, then draw it when focused.
-    DrawOutline(p, frame, color_, 1);
-    if (hasFocus_) DrawFocusFrame(p, frame, color_);
+    raster::DrawOutline(p, frame, color_, 1);
+    if (hasFocus_) raster::DrawFocusFrame(p, frame, color_);
 }
 
 bool TJCheck::InsideInclusive(QPoint p) const

@@ -12,7 +12,7 @@ namespace {
 
 QString FirmataHead(const QString& path)
 {
-    return QStringLiteral("No se puede usar la placa por USB %1: ").arg(Quoted(path));
+    return QStringLiteral("No se puede usar la placa por USB %1: ").arg(Shortened(path));
 }
 
 // A student cannot fix the computer: the fix is asked of whoever can.
@@ -20,10 +20,10 @@ const QString kAskAdmin = QStringLiteral("Pida al profesor o al administrador");
 
 }  // namespace
 
-QString Quoted(const QString& value)
+QString Shortened(const QString& value)
 {
-    if (value.size() <= kQuotedLength) return value;
-    return value.left(kQuotedLength - 1) + QChar(0x2026);  // …
+    if (value.size() <= kShortenedLength) return value;
+    return value.left(kShortenedLength - 1) + QChar(0x2026);  // …
 }
 
 QString CurrentAccount()
@@ -42,7 +42,7 @@ QString PermissionDeniedText(const QString& group, const QString& account)
                           "la placa.\r"
                           "%1 que añada la cuenta «%2» al grupo «%3», dueño del "
                           "dispositivo; el permiso vale desde el siguiente inicio de sesión.")
-        .arg(kAskAdmin, Quoted(account), Quoted(group));
+        .arg(kAskAdmin, Shortened(account), Shortened(group));
 }
 
 QString VirtualBoardMeanwhileText()
@@ -81,7 +81,7 @@ QString BoardTakenLateMessage(const Board& board)
     if (board.Kind() != Backend::Arduino) return QString();
     return QStringLiteral("La placa por USB %1 contesta por fin: el programa la usa desde "
                           "ahora.")
-        .arg(Quoted(board.Device()));
+        .arg(Shortened(board.Device()));
 }
 
 QString SettingProblemMessage(const QString& settingsPath, const QString& value)
@@ -90,7 +90,7 @@ QString SettingProblemMessage(const QString& settingsPath, const QString& value)
                           "puerto paralelo ni un puerto serie.\r"
                           "Corrija su clave «puerto»: un dispositivo, como /dev/parport0 o "
                           "/dev/ttyACM0, o «virtual».")
-               .arg(Quoted(settingsPath), Quoted(value)) +
+               .arg(Shortened(settingsPath), Shortened(value)) +
            VirtualBoardMeanwhileText();
 }
 
@@ -100,16 +100,17 @@ QString ParallelMissingMessage(const QString& device)
                           "no existe y el sistema no tiene ese puerto.\r"
                           "Compruebe el nombre del dispositivo "
                           "(ls /dev/parport*).")
-               .arg(Quoted(device)) +
+               .arg(Shortened(device)) +
            VirtualBoardMeanwhileText();
 }
 
 QString BoardHint(Backend backend, const QString& device)
 {
     switch (backend) {
-    case Backend::Parallel: return QStringLiteral("Placa: puerto paralelo %1").arg(Quoted(device));
+    case Backend::Parallel:
+        return QStringLiteral("Placa: puerto paralelo %1").arg(Shortened(device));
     case Backend::Arduino:
-        return QStringLiteral("Placa: Arduino (Firmata) en %1").arg(Quoted(device));
+        return QStringLiteral("Placa: Arduino (Firmata) en %1").arg(Shortened(device));
     case Backend::Virtual: break;
     }
     return QStringLiteral("Placa virtual");
@@ -141,7 +142,7 @@ QString HoldersText(const std::vector<std::string>& holders)
         } else if (n.startsWith(QLatin1String("ppdev"))) {
             ppdev = true;
         } else {
-            others << QStringLiteral("«%1»").arg(Quoted(n));
+            others << QStringLiteral("«%1»").arg(Shortened(n));
         }
     }
     QString text;
@@ -181,7 +182,7 @@ QString PortRefusalMessage(const PortOpenResult& result)
 {
     const QString device = QString::fromStdString(result.device);
     const QString head =
-        QStringLiteral("No se puede usar el puerto paralelo %1: ").arg(Quoted(device));
+        QStringLiteral("No se puede usar el puerto paralelo %1: ").arg(Shortened(device));
     const QString tail = VirtualBoardMeanwhileText();
     switch (result.refusal) {
     case PortRefusal::None:
@@ -234,13 +235,13 @@ QString PortLostMessage(const QString& device)
                           "adaptador que se haya soltado) y que el cable está bien conectado.\r"
                           "El programa sigue con lo último que leyó y continúa solo en "
                           "cuanto el puerto vuelva.")
-        .arg(Quoted(device));
+        .arg(Shortened(device));
 }
 
 QString PortBackMessage(const QString& device)
 {
     return QStringLiteral("La controladora del puerto paralelo %1 responde de nuevo.")
-        .arg(Quoted(device));
+        .arg(Shortened(device));
 }
 
 QString PortFloatingMessage(const QString& device)
@@ -250,7 +251,7 @@ QString PortFloatingMessage(const QString& device)
                           "hace: ¿está la placa alimentada y conectada?\r"
                           "Compruebe su alimentación y el cable; el programa sigue leyendo "
                           "la placa.")
-        .arg(Quoted(device));
+        .arg(Shortened(device));
 }
 
 QString FirmataRefusalMessage(const FirmataOpenResult& result)
@@ -277,7 +278,7 @@ QString FirmataRefusalMessage(const FirmataOpenResult& result)
                VirtualBoardMeanwhileText();
     case FirmataRefusal::OtherError:
         return FirmataHead(result.path) +
-               QStringLiteral("error al abrirlo: %1.").arg(Quoted(result.error)) +
+               QStringLiteral("error al abrirlo: %1.").arg(Shortened(result.error)) +
                VirtualBoardMeanwhileText();
     }
     return QString();
@@ -308,7 +309,7 @@ QString FirmataLostMessage(const QString& path)
     return QStringLiteral("Se ha perdido la comunicación con la placa por USB %1.\r"
                           "El programa sigue con los últimos valores leídos. Cuando el "
                           "Arduino vuelva a estar conectado, la placa funcionará de nuevo.")
-        .arg(Quoted(path));
+        .arg(Shortened(path));
 }
 
 QString FirmataSilentMessage(const QString& path)
@@ -318,7 +319,7 @@ QString FirmataSilentMessage(const QString& path)
                           "StandardFirmata (púlsele el botón de reinicio si hace falta).\r"
                           "El programa sigue con los últimos valores leídos y la usa de nuevo "
                           "en cuanto vuelva a contestar.")
-        .arg(Quoted(path));
+        .arg(Shortened(path));
 }
 
 QString FirmataOldMessage(const QString& path, int major, int minor)
@@ -328,7 +329,7 @@ QString FirmataOldMessage(const QString& path, int major, int minor)
                           "así que las lámparas pueden empezar apagadas.\r"
                           "Cargue la versión actual desde el IDE de Arduino: Archivo > "
                           "Ejemplos > Firmata > StandardFirmata.")
-        .arg(Quoted(path))
+        .arg(Shortened(path))
         .arg(major)
         .arg(minor);
 }

@@ -19,10 +19,10 @@ QString BoardHint(Backend backend, const QString& device = QString());
 // empty otherwise.
 QString DetectedNote(const BoardChoice& choice);
 
-// A value quoted in a message (a device, a settings value), cut to a length
+// A value named in a message (a device, a settings value), shortened to a length
 // a message box can show.
-inline constexpr int kQuotedLength = 80;
-QString Quoted(const QString& value);
+inline constexpr int kShortenedLength = 80;
+QString Shortened(const QString& value);
 
 // The account of the user running the program, named in a message that asks
 // for it to be let in.

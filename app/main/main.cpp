@@ -102,7 +102,6 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);  // also sets the C locale from the environment
     LoadQtTranslations();          // Qt's buttons and dialogs in the user's language
-    app.setWindowIcon(QIcon(QPixmap::fromImage(ReadPicture(AssetPath("app_icon.png")))));
 
     // The board is chosen once, for the whole run.
     const QString settingsPath = DefaultSettingsPath();
@@ -132,6 +131,14 @@ int main(int argc, char* argv[])
         },
         Qt::QueuedConnection);
     CentreOnScreen(form);
+    // The icon is for the desktop's task list, not the window's first frame:
+    // decoded once the loop runs, after the window is on its way.
+    QMetaObject::invokeMethod(
+        &app,
+        [&app] {
+            app.setWindowIcon(QIcon(QPixmap::fromImage(ReadPicture(AssetPath("app_icon.png")))));
+        },
+        Qt::QueuedConnection);
     form.show();
     form.activateWindow();
     board.TellRefusal();  // told once, after the window is up

@@ -1,6 +1,5 @@
 #include "app/student/student_bridge.h"
 
-#include "logic/polling.h"
 #include "port/firmata_pty.h"
 #include "port/port.h"
 

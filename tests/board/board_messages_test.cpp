@@ -72,15 +72,15 @@ TEST(BoardMessages, AStudentIsToldToAskNotToRunSudo)
 }
 
 // A settings value of any length gives a box a screen can show.
-TEST(BoardMessages, AQuotedValueIsCutToAReadableLength)
+TEST(BoardMessages, AValueIsShortenedToAReadableLength)
 {
     const QString huge(300000, QChar('x'));
     const QString text = SettingProblemMessage("/etc/velanto.conf", "/dev/" + huge);
     EXPECT_LT(text.size(), 400);
     EXPECT_TRUE(text.contains("«/dev/xxx"));
     EXPECT_TRUE(text.contains(QChar(0x2026) + QString("»")));
-    EXPECT_EQ(Quoted("/dev/ttyACM0"), "/dev/ttyACM0");
-    EXPECT_EQ(Quoted(huge).size(), kQuotedLength);
+    EXPECT_EQ(Shortened("/dev/ttyACM0"), "/dev/ttyACM0");
+    EXPECT_EQ(Shortened(huge).size(), kShortenedLength);
     EXPECT_LT(PortLostMessage(huge).size(), 600);
 }
 

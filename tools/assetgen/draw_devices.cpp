@@ -690,34 +690,31 @@ void BarrierArm(QPainter& p, double degreesUp)
 
 }  // namespace
 
-QImage DrawStairLiftStrip()
+QImage DrawStairLiftStrip(int frames)
 {
-    constexpr int kFrames = 10;
     const QImage hall = StairHall();
     // The chair's rail position: at the head of the stairs in frame 1, at
     // their foot in the last frame.
     const double top = Stairs::x0 + Stairs::steps * Stairs::run - 0.05, bottom = Stairs::x0 + 0.05;
-    return Strip(kFrames, hall, [&](QPainter& p, int k) {
-        StairChair(p, top + (bottom - top) * k / (kFrames - 1));
+    return Strip(frames, hall, [&](QPainter& p, int k) {
+        StairChair(p, top + (bottom - top) * k / (frames - 1));
     });
 }
 
-QImage DrawDoorStrip()
+QImage DrawDoorStrip(int frames)
 {
-    constexpr int kFrames = 10;
     const QImage hall = DoorHall();
-    return Strip(kFrames, hall, [&](QPainter& p, int k) {
+    return Strip(frames, hall, [&](QPainter& p, int k) {
         DoorPanel(p, DoorScene::openedLeft +
-                         (DoorScene::closedLeft - DoorScene::openedLeft) * k / (kFrames - 1));
+                         (DoorScene::closedLeft - DoorScene::openedLeft) * k / (frames - 1));
     });
 }
 
-QImage DrawBarrierStrip()
+QImage DrawBarrierStrip(int frames)
 {
-    constexpr int kFrames = 8;
     const QImage entrance = CarParkEntrance();
-    return Strip(kFrames, entrance, [&](QPainter& p, int k) {
-        BarrierArm(p, 88.0 * (kFrames - 1 - k) / (kFrames - 1));
+    return Strip(frames, entrance, [&](QPainter& p, int k) {
+        BarrierArm(p, 88.0 * (frames - 1 - k) / (frames - 1));
         Cabinet(p);
     });
 }

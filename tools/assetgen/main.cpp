@@ -4,6 +4,7 @@
 #include "bmp_writer.h"
 #include "colours.h"
 #include "gif_writer.h"
+#include "logic/simulator.h"
 #include "pictures.h"
 #include "wiring_sheet.h"
 
@@ -12,6 +13,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
 
 namespace {
@@ -27,9 +31,19 @@ struct Picture {
     QList<QRgb> keep;  // colours the palette must hold exactly
 };
 
+// The strip of each device of kDevices, in the table's order.
+using StripDrawing = QImage (*)(int frames);
+constexpr std::array<StripDrawing, kDevices.size()> kStripDrawings{
+    DrawStairLiftStrip,
+    DrawDoorStrip,
+    DrawBarrierStrip,
+};
+static_assert(std::ranges::none_of(kStripDrawings, [](StripDrawing d) { return d == nullptr; }),
+              "every device of kDevices needs its strip drawing");
+
 QList<Picture> Pictures()
 {
-    return {
+    QList<Picture> pictures{
         {"lamp_on.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(true); },
          kKeepButtonFace},
         {"lamp_off.bmp", Folder::Assets, Format::Bmp8, [] { return DrawLamp(false); },
@@ -40,7 +54,11 @@ QList<Picture> Pictures()
          Format::Bmp8,
          [] { return DrawActivarLamp(false); },
          {}},
-        {"stair_strip.bmp", Folder::Assets, Format::Bmp8, DrawStairLiftStrip, {}},
+        {"stair_strip.bmp",
+         Folder::Assets,
+         Format::Bmp8,
+         [] { return DrawStairLiftStrip(kDevices[0].frames); },
+         {}},
         {"hex_digits.bmp", Folder::Assets, Format::Bmp4, DrawHexDigits, kKeepDigitColours},
         {"panel_off.bmp", Folder::Assets, Format::Bmp4, [] { return DrawPanel(PanelLamp::None); },
          kKeepButtonFace},
@@ -60,10 +78,16 @@ QList<Picture> Pictures()
         {"app_icon_48.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(48); }, {}},
         {"app_icon_128.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(128); }, {}},
         {"app_icon_256.png", Folder::Assets, Format::Png, [] { return DrawAppIcon(256); }, {}},
-        {"escalBMP.bmp", Folder::Devices, Format::Bmp8, DrawStairLiftStrip, {}},
-        {"puerta2.bmp", Folder::Devices, Format::Bmp8, DrawDoorStrip, {}},
-        {"barrera2.bmp", Folder::Devices, Format::Bmp8, DrawBarrierStrip, {}},
     };
+    for (std::size_t i = 0; i < kDevices.size(); ++i) {
+        const DeviceChoice& device = kDevices[i];
+        pictures.append({device.stripFile,
+                         Folder::Devices,
+                         Format::Bmp8,
+                         [i, device] { return kStripDrawings[i](device.frames); },
+                         {}});
+    }
+    return pictures;
 }
 
 bool Write(const Picture& picture, const QString& path)

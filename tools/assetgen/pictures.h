@@ -26,10 +26,11 @@ QImage DrawBlockDiagram();  // 200x166
 // draw_motor.cpp: 97x97 frames, transparent outside the motor
 QList<QImage> DrawMotorFrames(bool clockwise);
 
-// draw_devices.cpp: strips of 320x200 frames side by side
-QImage DrawStairLiftStrip();  // 10 frames
-QImage DrawDoorStrip();       // 10 frames
-QImage DrawBarrierStrip();    // 8 frames
+// draw_devices.cpp: strips of `frames` 320x200 frames side by side, for the
+// devices of kDevices (logic/simulator.h), which gives each its frames.
+QImage DrawStairLiftStrip(int frames);
+QImage DrawDoorStrip(int frames);
+QImage DrawBarrierStrip(int frames);
 
 // draw_icon.cpp: one drawing, as a picture and as SVG
 QImage DrawAppIcon(int size);  // size x size, transparent corners
