@@ -6,6 +6,7 @@
 # headers; the check target (velanto_check_layers) holds every layer to its
 # direct list.
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/VelantoPch.cmake)
 
 set_property(GLOBAL PROPERTY VELANTO_LAYERS "")
 
@@ -20,6 +21,11 @@ function(velanto_layer target)
   endforeach()
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC ${L_USES} ${L_QT})
+  if(Qt6::Widgets IN_LIST L_QT)
+    velanto_precompiled_headers(${target} widgets)
+  else()
+    velanto_precompiled_headers(${target} core)
+  endif()
   velanto_include_root(${target} FOLDER ${L_FOLDER} USES ${L_USES})
 endfunction()
 

@@ -2,7 +2,8 @@
 # Builds the program and every test (installing what they need) and runs them.
 # Then builds the test suites again with AddressSanitizer, UndefinedBehavior-
 # Sanitizer and LeakSanitizer in build-asan/ and runs them there (the
-# end-to-end group, which drives the plain program in an X server, excepted).
+# end-to-end group, which drives the plain program in an X server, is
+# neither built nor run there).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -35,9 +36,9 @@ echo "== Sanitizer build (build-asan) =="
 # Configured every time, so changed flags always apply (quick when nothing changed).
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-    -DVELANTO_BUILD_TOOLS=OFF
+    -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF
 cmake --build build-asan -j"$(nproc)"
 cd build-asan
 ASAN_OPTIONS=detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$(nproc)" -E '^e2e_'
+  ctest --output-on-failure -j"$(nproc)"

@@ -21,6 +21,16 @@ extern "C" void EndAtExit()
 
 }  // namespace
 
+std::chrono::milliseconds RunRecord::SaveInterval()
+{
+    bool number = false;
+    const int seconds = qEnvironmentVariableIntValue("VELANTO_SAVE_INTERVAL", &number);
+    if (!number || seconds < 1 || std::chrono::seconds(seconds) > kSaveInterval) {
+        return kSaveInterval;
+    }
+    return std::chrono::seconds(seconds);
+}
+
 RunRecord::RunRecord(const SignalRecorder& recorder, const QString& path, Tell tell,
                      std::chrono::milliseconds interval)
     : recorder_(recorder), path_(path), tell_(std::move(tell))

@@ -25,10 +25,14 @@ class RunRecord : public QObject {
 public:
     using Tell = std::function<void(const QString& text)>;  // a line for standard error
     static constexpr std::chrono::milliseconds kSaveInterval{30'000};
+    // kSaveInterval, or a shorter one: the whole seconds, 1 to 30, that the
+    // environment variable VELANTO_SAVE_INTERVAL gives (tests shorten the
+    // wait for a save with it); any other value is ignored.
+    static std::chrono::milliseconds SaveInterval();
 
     // Starts the saves as it goes. Only one may exist at a time.
     RunRecord(const SignalRecorder& recorder, const QString& path, Tell tell,
-              std::chrono::milliseconds interval = kSaveInterval);
+              std::chrono::milliseconds interval = SaveInterval());
     ~RunRecord() override;  // waits for a save under way
     RunRecord(const RunRecord&) = delete;
     RunRecord& operator=(const RunRecord&) = delete;

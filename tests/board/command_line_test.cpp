@@ -152,4 +152,36 @@ TEST(CommandLine, TheTtyDriversListDecidesWhatIsASerialLine)
               DeviceKind::Other);
 }
 
+// --cronograma and --registro: the cronograma's window and the record of the run.
+TEST(CommandLine, OpensTheCronogramaAndNamesTheRecord)
+{
+    EXPECT_FALSE(Parse({}).cronograma);
+    EXPECT_TRUE(Parse({}).recordFile.isEmpty());
+    EXPECT_TRUE(Parse({"--cronograma"}).cronograma);
+    for (const QStringList& args :
+         {QStringList{"--registro", "run.vcd"}, QStringList{"--registro=run.vcd"},
+          QStringList{"--placa-virtual", "--registro", "run.vcd"}}) {
+        const CommandLine line = Parse(args);
+        EXPECT_FALSE(line.exit) << line.err.toStdString();
+        EXPECT_EQ(line.recordFile, QStringLiteral("run.vcd"));
+    }
+    struct Refused {
+        QStringList args;
+        const char* says;
+    } const refused[] = {
+        {{"--registro"}, "falta el archivo tras «--registro»"},
+        {{"--registro="}, "falta el archivo tras «--registro»"},
+        {{"--registro", "a.vcd", "--registro", "b.vcd"}, "«--registro» se da una sola vez"},
+    };
+    for (const Refused& r : refused) {
+        const CommandLine line = Parse(r.args);
+        EXPECT_TRUE(line.exit);
+        EXPECT_EQ(line.exitCode, kCommandLineError);
+        EXPECT_TRUE(line.err.contains(QString::fromUtf8(r.says))) << line.err.toStdString();
+    }
+    const CommandLine help = Parse({"--help"});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--cronograma")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--registro ARCHIVO")));
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 #include "app/cronograma/cronograma_window.h"
 #include "app/cronograma/run_record.h"
 #include "app/messages.h"
-#include "app/start/command_line.h"
 #include "app/start/quit_on_signal.h"
 #include "platform/tabbed_notebook.h"
 #include "port/virtual_board.h"
@@ -1326,44 +1325,7 @@ TEST_F(FormFixture, F3OpensTheCronogramaOnce)
     EXPECT_TRUE(first->isVisible());
 }
 
-// ---- The command line and the end of the run ----
-
-CommandLine Parse(QStringList arguments)
-{
-    arguments.prepend(QStringLiteral("velanto"));
-    return ParseCommandLine(arguments, [](const QString&) { return DeviceKind::ParallelPort; });
-}
-
-TEST(CronogramaCommandLine, OpensTheWindowAndNamesTheRecord)
-{
-    EXPECT_FALSE(Parse({}).cronograma);
-    EXPECT_TRUE(Parse({}).recordFile.isEmpty());
-    EXPECT_TRUE(Parse({"--cronograma"}).cronograma);
-    for (const QStringList& args :
-         {QStringList{"--registro", "run.vcd"}, QStringList{"--registro=run.vcd"},
-          QStringList{"--placa-virtual", "--registro", "run.vcd"}}) {
-        const CommandLine line = Parse(args);
-        EXPECT_FALSE(line.exit) << line.err.toStdString();
-        EXPECT_EQ(line.recordFile, QStringLiteral("run.vcd"));
-    }
-    struct Refused {
-        QStringList args;
-        const char* says;
-    } const refused[] = {
-        {{"--registro"}, "falta el archivo tras «--registro»"},
-        {{"--registro="}, "falta el archivo tras «--registro»"},
-        {{"--registro", "a.vcd", "--registro", "b.vcd"}, "«--registro» se da una sola vez"},
-    };
-    for (const Refused& r : refused) {
-        const CommandLine line = Parse(r.args);
-        EXPECT_TRUE(line.exit);
-        EXPECT_EQ(line.exitCode, kCommandLineError);
-        EXPECT_TRUE(line.err.contains(QString::fromUtf8(r.says))) << line.err.toStdString();
-    }
-    const CommandLine help = Parse({"--help"});
-    EXPECT_TRUE(help.out.contains(QStringLiteral("--cronograma")));
-    EXPECT_TRUE(help.out.contains(QStringLiteral("--registro ARCHIVO")));
-}
+// ---- The end of the run ----
 
 TEST(CronogramaQuitOnSignal, TermIntAndHupEndTheLoopAndTheOldHandlersComeBack)
 {

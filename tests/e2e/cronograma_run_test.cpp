@@ -9,8 +9,10 @@
 #include "support/wave_readers.h"
 #include "x_display.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -64,7 +66,7 @@ protected:
                                     record};
         program = std::make_unique<RunningProgram>(
             *display, wrapper.isEmpty() ? QStringLiteral(VELANTO_PROGRAM) : wrapper, shots,
-            shots + QStringLiteral("/program.log"), QProcessEnvironment(),
+            shots + QStringLiteral("/program.log"), environment,
             wrapper.isEmpty()
                 ? arguments
                 : wrapperArgs + QStringList{QStringLiteral(VELANTO_PROGRAM)} + arguments);
@@ -110,7 +112,8 @@ protected:
         return QDir(shots + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden);
     }
 
-    QByteArray old;  // written to the record's path before the start, when set
+    QByteArray old;                   // written to the record's path before the start, when set
+    QProcessEnvironment environment;  // added to the program's, when set
     QString shots;
     QString record;
     std::unique_ptr<XDisplay> display;
@@ -244,12 +247,23 @@ TEST_F(RecordedRun, ARunWhoseDisplayIsLostKeepsItsRecord)
 
 // Killed with no chance to save (SIGKILL; a power cut alike): the file holds
 // the record as saved as it went, at most 30 s old.
+// Saved every second here instead of every 30 s (VELANTO_SAVE_INTERVAL), and
+// killed after two saves since the end of the run showed on screen: the
+// second save's copy was taken after the first was written, so after the
+// run's end was in the record.
 TEST_F(RecordedRun, AKilledRunKeepsTheRecordSavedAsItWent)
 {
+    environment.insert(QStringLiteral("VELANTO_SAVE_INTERVAL"), QStringLiteral("1"));
     Start(QStringLiteral("CronogramaKilled"));
     if (HasFatalFailure() || IsSkipped()) return;
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(record).size() > 0; }, std::chrono::seconds(45)))
-        << "nothing saved as it went within 45 s";
+    const auto savedAfter = [&](const QDateTime& moment) {
+        const QFileInfo file(record);
+        return file.size() > 0 && file.lastModified() > moment;
+    };
+    const QDateTime shown = QDateTime::currentDateTime();
+    ASSERT_TRUE(WaitUntil([&] { return savedAfter(shown); })) << "nothing saved as it went";
+    const QDateTime firstSave = QFileInfo(record).lastModified();
+    ASSERT_TRUE(WaitUntil([&] { return savedAfter(firstSave); })) << "saved only once";
     program->EndWith(SIGKILL);
     ExpectThePress(ReadVcd(ReadAll(record)));
     EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("run.vcd")});

@@ -1,5 +1,7 @@
 // Runner of the end-to-end group: GoogleTest inside a QCoreApplication (for
 // QProcess); the program under test has the display, this runner none.
+#include "support/skip_note.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -8,5 +10,5 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return NoteSkips(RUN_ALL_TESTS());
 }

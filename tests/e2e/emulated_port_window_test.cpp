@@ -25,6 +25,7 @@ QRect OnPage(QRect area) { return area.translated(15, 72); }
 const QPoint kTabControladora{181, 57};
 const QRect kJCheckS5 = OnPage({76, 279, 25, 19});   // P1
 const QRect kJCheckS4 = OnPage({101, 278, 24, 21});  // P2
+const QRect kJCheckS3 = OnPage({127, 282, 20, 16});  // S2
 const QRect kControladora = OnPage({450, 328, 141, 65});
 
 class EmulatedPortWindowTest : public ::testing::Test {
@@ -74,11 +75,15 @@ TEST_F(EmulatedPortWindowTest, SimulatedPushbuttonsWriteTheDataRegisterOnly)
     ASSERT_TRUE(port_.Claimed());
     ASSERT_TRUE(display_->Click(window_, kJCheckS4.center()));
     ASSERT_TRUE(WaitUntil([&] { return DataWritten(0x05); })) << "P2 never reached the port";
-    // P1, once the simulated stair lift is down and P2 released.
+    // P1, once the simulated stair lift is down: S2 lit and P2 released.
+    ASSERT_TRUE(display_->ParkPointer());
     ASSERT_TRUE(WaitUntil([&] {
-        display_->Click(window_, kJCheckS5.center());
-        return WaitUntil([&] { return DataWritten(0x0A); }, std::chrono::seconds(2));
-    }));
+        const std::optional<QImage> shot = display_->Shot(window_, shots_ + "/p2_end.png");
+        return shot && BrightGreenPixels(*shot, kJCheckS3) >= 40 &&
+               BrightGreenPixels(*shot, kJCheckS4) < 40;
+    })) << "the run of P2 never ended on screen";
+    ASSERT_TRUE(display_->Click(window_, kJCheckS5.center()));
+    ASSERT_TRUE(WaitUntil([&] { return DataWritten(0x0A); })) << "P1 never reached the port";
     for (const RegisterWrite& w : port_.Writes()) {
         if (w.control) {
             EXPECT_EQ(w.value, 0x0C) << "the control register was changed";

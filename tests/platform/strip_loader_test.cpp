@@ -18,8 +18,11 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <grp.h>
 #include <limits>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Readable failure messages for QString values.
@@ -623,16 +626,52 @@ TEST(LoadStripFile, FifoIsRefusedWithoutBlocking)
     EXPECT_EQ(target, Sentinel());
 }
 
+// Root reads every file, so under root the load runs in a child process
+// that has given root up for the user nobody, in a folder open to everyone:
+// the file's own mode refuses the open there too.
 TEST(LoadStripFile, UnreadableFileCannotBeOpened)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
     const StripFolder folder;
     const QString name = folder.Write("locked.bmp", Valid8());
     ASSERT_TRUE(QFile::setPermissions(folder.FilePath(name), QFileDevice::Permissions()));
-    QImage target = Sentinel();
-    EXPECT_EQ(LoadStripFile(folder.Path(), name, target),
-              std::optional<QString>("Cannot open file " + name));
-    EXPECT_EQ(target, Sentinel());
+    const std::optional<QString> refusal("Cannot open file " + name);
+    if (::geteuid() != 0) {
+        QImage target = Sentinel();
+        EXPECT_EQ(LoadStripFile(folder.Path(), name, target), refusal);
+        EXPECT_EQ(target, Sentinel());
+        return;
+    }
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "no user nobody to give root up for";
+    ASSERT_TRUE(QFile::setPermissions(
+        folder.Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                           QFileDevice::ExeOther));
+    const QByteArray path = QFile::encodeName(folder.FilePath(name));
+    enum Outcome { kRefused, kOtherAnswer, kTargetChanged, kStillRoot, kFolderClosed };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+            ::setuid(nobody->pw_uid) != 0 || ::geteuid() == 0) {
+            ::_exit(kStillRoot);
+        }
+        // The folders above the temporary one must let nobody through.
+        if (::access(path.constData(), F_OK) != 0) ::_exit(kFolderClosed);
+        QImage target = Sentinel();
+        if (LoadStripFile(folder.Path(), name, target) != refusal) ::_exit(kOtherAnswer);
+        ::_exit(target == Sentinel() ? kRefused : kTargetChanged);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NE(WEXITSTATUS(status), kStillRoot) << "the child could not give root up";
+    if (WEXITSTATUS(status) == kFolderClosed) {
+        GTEST_SKIP() << "the user nobody cannot reach " << path.constData();
+    }
+    EXPECT_NE(WEXITSTATUS(status), kOtherAnswer) << "not refused with the file-open message";
+    EXPECT_NE(WEXITSTATUS(status), kTargetChanged) << "the failed load changed the target";
+    EXPECT_EQ(WEXITSTATUS(status), kRefused);
 }
 
 }  // namespace

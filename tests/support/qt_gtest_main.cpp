@@ -1,5 +1,7 @@
 // Test runner main: GoogleTest inside a QApplication, so widget tests can
 // create controls on the offscreen platform.
+#include "support/skip_note.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,5 +10,5 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return NoteSkips(RUN_ALL_TESTS());
 }
