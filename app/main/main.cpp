@@ -6,6 +6,7 @@
 #include "app/board/board_settings.h"
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/run_record.h"
+#include "app/cronograma/whole_file.h"
 #include "app/form1.h"
 #include "app/start/command_line.h"
 #include "app/start/quit_on_signal.h"
@@ -81,9 +82,11 @@ int main(int argc, char* argv[])
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
     }
+    SaveTarget recordTarget;  // resolved once: later saves follow no link
     if (!line.recordFile.isEmpty()) {
         // Told before the run, while nothing is recorded yet.
-        const QString problem = RecordPathProblem(line.recordFile);
+        const QString problem =
+            OpenRunRecord(line.recordFile, line.replaceAnyFile, recordTarget);
         if (!problem.isEmpty()) {
             std::fputs(QStringLiteral("velanto: %1\n").arg(problem).toLocal8Bit().constData(),
                        stderr);
@@ -134,7 +137,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<RunRecord> runRecord;
     if (!line.recordFile.isEmpty()) {
         runRecord =
-            std::make_unique<RunRecord>(form.Recorder(), line.recordFile, [](const QString& text) {
+            std::make_unique<RunRecord>(form.Recorder(), std::move(recordTarget), [](const QString& text) {
                 std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(),
                            stderr);
             });
