@@ -55,7 +55,7 @@ void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& studen
             students.Stop();
         }
         form.StudentItem()->setChecked(students.Running());
-        form.SetStudentDevice(students.Running() ? DefaultStudentDevicePath() : QString());
+        form.SetStudentDevice(students.PublishedPath());
         showHint();
     };
     QObject::connect(&board, &BoardInUse::HintChanged, &form, showHint);
