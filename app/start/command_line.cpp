@@ -23,6 +23,7 @@ const char* const kHelp =
     "                        registro de velanto\n"
     "  --programa-alumno     ofrece la placa a los programas del alumno como un Arduino\n"
     "                        con StandardFirmata en $XDG_RUNTIME_DIR/velanto/placa\n"
+    "                        (sin XDG_RUNTIME_DIR, en ~/.cache/velanto/placa)\n"
     "  -h, --help            muestra esta ayuda y termina\n"
     "  -v, --version         muestra la versión y termina\n"
     "\n"
