@@ -103,7 +103,12 @@ int main(int argc, char* argv[])
     BoardOpener opener(RealPpdevSystem());
     const Machine machine{ProbeDevice, [&opener] { return opener.TryParallel(); },
                           [] { return DetectArduino(AvailableSerialDevices()); }};
-    const std::optional<QString> setting = ReadPortSetting(settingsPath);
+    QString settingsProblem;  // told once, here
+    const std::optional<QString> setting = ReadPortSetting(settingsPath, &settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        std::fputs(QStringLiteral("velanto: %1\n").arg(settingsProblem).toLocal8Bit().constData(),
+                   stderr);
+    }
     const BoardChoice choice = ChooseBoard(line, setting, settingsPath, machine);
     std::fputs(DetectedNote(choice).toLocal8Bit().constData(), stderr);
     BoardInUse board(opener.Open(choice));

@@ -118,7 +118,8 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
         line.deviceKind = probe(line.device);
         switch (line.deviceKind) {
         case DeviceKind::ParallelPort:
-        case DeviceKind::Serial: break;
+        case DeviceKind::Serial:
+        case DeviceKind::PseudoTerminal: break;
         case DeviceKind::Missing:
             return Refuse(QStringLiteral("%1 no existe. Si es un puerto paralelo, cargue el "
                                          "módulo «ppdev» (sudo modprobe ppdev); si es un "
