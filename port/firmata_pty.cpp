@@ -60,8 +60,8 @@ int OpenPrivateFolder(const QString& folder, QString* problem)
         return -1;
     }
     if (above.st_mode & (S_IWGRP | S_IWOTH)) {
-        *problem = NotFit(QStringLiteral("otros usuarios pueden escribir en la carpeta %1.")
-                              .arg(Quoted(parent)));
+        *problem = NotFit(
+            QStringLiteral("otros usuarios pueden escribir en la carpeta %1.").arg(Quoted(parent)));
         return -1;
     }
     if (::mkdirat(up.Get(), name.constData(), 0700) != 0 && errno != EEXIST) {
@@ -69,18 +69,17 @@ int OpenPrivateFolder(const QString& folder, QString* problem)
                               .arg(Quoted(folder), QString::fromLocal8Bit(std::strerror(errno))));
         return -1;
     }
-    UniqueFd fd(::openat(up.Get(), name.constData(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(
+        ::openat(up.Get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.IsOpen()) {
         const int error = errno;
         struct stat there {};
         const bool link = ::fstatat(up.Get(), name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                           S_ISLNK(there.st_mode);
-        *problem = NotFit(link ? QStringLiteral("%1 es un enlace simbólico, no una carpeta.")
-                                     .arg(Quoted(folder))
-                               : QStringLiteral("%1 no es una carpeta que se pueda abrir: %2.")
-                                     .arg(Quoted(folder),
-                                          QString::fromLocal8Bit(std::strerror(error))));
+        *problem = NotFit(
+            link ? QStringLiteral("%1 es un enlace simbólico, no una carpeta.").arg(Quoted(folder))
+                 : QStringLiteral("%1 no es una carpeta que se pueda abrir: %2.")
+                       .arg(Quoted(folder), QString::fromLocal8Bit(std::strerror(error))));
         return -1;
     }
     struct stat own {};
@@ -261,8 +260,7 @@ void FirmataPty::Write(const QByteArray& bytes)
     if (!clientOpen_ || bytes.isEmpty()) return;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote =
-            ::write(master_.Get(), bytes.constData() + done, bytes.size() - done);
+        const ssize_t wrote = ::write(master_.Get(), bytes.constData() + done, bytes.size() - done);
         if (wrote > 0) {
             done += wrote;
         } else if (wrote < 0 && errno == EINTR) {

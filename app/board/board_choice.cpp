@@ -13,8 +13,8 @@ BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& s
 {
     if (line.virtualBoard) return {};
     if (!line.device.isEmpty()) {
-        const Backend backend = line.deviceKind == DeviceKind::ParallelPort ? Backend::Parallel
-                                                                             : Backend::Arduino;
+        const Backend backend =
+            line.deviceKind == DeviceKind::ParallelPort ? Backend::Parallel : Backend::Arduino;
         return {backend, line.device, true, false, QString()};
     }
     if (setting) {

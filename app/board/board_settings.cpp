@@ -27,8 +27,8 @@ bool EntryExists(const QString& path)
 // device is never waited on, and a file too big is never read.
 QString Unreadable(const QString& path)
 {
-    const UniqueFd fd(::open(QFile::encodeName(path).constData(),
-                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueFd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.IsOpen()) {
         switch (errno) {
         case ENOENT: return QStringLiteral("es un enlace a un archivo que no existe");

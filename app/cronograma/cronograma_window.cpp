@@ -585,9 +585,8 @@ bool CronogramaWindow::SaveChosen(const QString& path, bool picture)
         const QString question = ReplaceQuestion(path, target);
         if (!question.isEmpty() && !AskYesNo(question)) return false;
     }
-    const QString failure = picture
-                                ? SavePictureFile(chart_->Picture(), target, path, problem)
-                                : SaveRecordFile(recorder_, target, path, problem);
+    const QString failure = picture ? SavePictureFile(chart_->Picture(), target, path, problem)
+                                    : SaveRecordFile(recorder_, target, path, problem);
     if (!failure.isEmpty()) ShowMessage(failure);
     return failure.isEmpty();
 }

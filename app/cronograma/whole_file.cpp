@@ -6,12 +6,11 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -69,8 +68,7 @@ int FillAndClose(int fd, const QByteArray& bytes)
 // Creates a file that did not exist in the folder open as `folderFd`,
 // `prefix` + six random letters + `suffix`, never through a link; its
 // descriptor and name, or -1 with errno set.
-int CreateNewAt(int folderFd, const QByteArray& prefix, const QByteArray& suffix,
-                QByteArray* name)
+int CreateNewAt(int folderFd, const QByteArray& prefix, const QByteArray& suffix, QByteArray* name)
 {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -142,8 +140,7 @@ QString SaveFileIn(int folderFd, const QByteArray& name, const QByteArray& bytes
     // link) has the umask's.
     if (existed && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
     int error = FillAndClose(fd, bytes);
-    if (!error &&
-        ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) != 0) {
+    if (!error && ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) != 0) {
         error = errno;
     }
     if (error) {
@@ -246,7 +243,8 @@ QString LinkTarget(const QString& path)
     }
     // A link to nothing (or a loop): where it says, from its own folder.
     QByteArray text(4096, '\0');
-    const ssize_t got = ::readlink(name.constData(), text.data(), static_cast<std::size_t>(text.size()));
+    const ssize_t got =
+        ::readlink(name.constData(), text.data(), static_cast<std::size_t>(text.size()));
     if (got <= 0) return {};
     text.resize(got);
     return QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(QFile::decodeName(text)));
@@ -266,7 +264,8 @@ QString WriteNewFile(const QString& folder, const QString& prefix, const QString
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0) return Cause(QDir(folder).filePath(prefix), errno);
     QByteArray name;
-    const int fd = CreateNewAt(folderFd, QFile::encodeName(prefix), QFile::encodeName(suffix), &name);
+    const int fd =
+        CreateNewAt(folderFd, QFile::encodeName(prefix), QFile::encodeName(suffix), &name);
     if (fd < 0) {
         const QString cause = Cause(QDir(folder).filePath(prefix), errno);
         ::close(folderFd);

@@ -85,8 +85,7 @@ int main(int argc, char* argv[])
     SaveTarget recordTarget;  // resolved once: later saves follow no link
     if (!line.recordFile.isEmpty()) {
         // Told before the run, while nothing is recorded yet.
-        const QString problem =
-            OpenRunRecord(line.recordFile, line.replaceAnyFile, recordTarget);
+        const QString problem = OpenRunRecord(line.recordFile, line.replaceAnyFile, recordTarget);
         if (!problem.isEmpty()) {
             std::fputs(QStringLiteral("velanto: %1\n").arg(problem).toLocal8Bit().constData(),
                        stderr);
@@ -141,8 +140,8 @@ int main(int argc, char* argv[])
     // --registro: saved as it goes and at the end, also when the display is lost.
     std::unique_ptr<RunRecord> runRecord;
     if (!line.recordFile.isEmpty()) {
-        runRecord =
-            std::make_unique<RunRecord>(form.Recorder(), std::move(recordTarget), [](const QString& text) {
+        runRecord = std::make_unique<RunRecord>(
+            form.Recorder(), std::move(recordTarget), [](const QString& text) {
                 std::fputs(QStringLiteral("velanto: %1\n").arg(text).toLocal8Bit().constData(),
                            stderr);
             });

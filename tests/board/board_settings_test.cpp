@@ -90,8 +90,9 @@ TEST(PortSettingFile, AFileThatCannotBeReadIsToldAndNotRead)
             continue;
         }
         EXPECT_EQ(value, std::nullopt) << c.file;
-        EXPECT_TRUE(problem.startsWith(
-            QStringLiteral("no se puede leer el archivo de configuración «%1»: ").arg(path(c.file))))
+        EXPECT_TRUE(
+            problem.startsWith(QStringLiteral("no se puede leer el archivo de configuración «%1»: ")
+                                   .arg(path(c.file))))
             << problem.toStdString();
         EXPECT_TRUE(problem.contains(QString::fromUtf8(c.why))) << problem.toStdString();
     }

@@ -1205,7 +1205,8 @@ TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
     const QString path = dir.filePath(QStringLiteral("clase.vcd"));
     QStringList told;
     RunRecord run(
-        recorder, Target(path), [&told](const QString& text) { told << text; }, std::chrono::hours(1));
+        recorder, Target(path), [&told](const QString& text) { told << text; },
+        std::chrono::hours(1));
     run.SaveInBackground();
     run.WaitForSave();
     const std::string good = Read(path);
@@ -1352,9 +1353,9 @@ TEST(CronogramaFiles, TheCommandLineReplacesOnlyARecordOfOurs)
     const QString empty = write("empty.vcd", {});
     const QString otherVcd = write("other.vcd", "$date today $end\n$version other 1 $end\n");
     const QString linkToTheirs = dir.filePath(QStringLiteral("link.vcd"));
-    ASSERT_EQ(symlink(QFile::encodeName(theirs).constData(),
-                      QFile::encodeName(linkToTheirs).constData()),
-              0);
+    ASSERT_EQ(
+        symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(linkToTheirs).constData()),
+        0);
     const QString linkToOurs = dir.filePath(QStringLiteral("link-ours.vcd"));
     ASSERT_EQ(
         symlink(QFile::encodeName(ours).constData(), QFile::encodeName(linkToOurs).constData()), 0);
@@ -1383,7 +1384,8 @@ TEST(CronogramaFiles, TheCommandLineReplacesOnlyARecordOfOurs)
             continue;
         }
         EXPECT_FALSE(target.IsOpen());
-        EXPECT_TRUE(problem.startsWith(QStringLiteral("«%1»").arg(c.path))) << problem.toStdString();
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("«%1»").arg(c.path)))
+            << problem.toStdString();
         EXPECT_TRUE(problem.contains(QStringLiteral("no es un registro de velanto")))
             << problem.toStdString();
         EXPECT_TRUE(problem.contains(QStringLiteral("--reemplazar"))) << problem.toStdString();
@@ -1416,8 +1418,9 @@ TEST_F(CronogramaSaving, TheSaveDialogSaysWhereALinkPointsBeforeReplacing)
 
     EXPECT_FALSE(window.SaveChosen(link, false));
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_EQ(questions[0], QStringLiteral("«%1» es un enlace a «%2». ¿Quiere reemplazar «%2»?")
-                                .arg(link, victim));
+    EXPECT_EQ(
+        questions[0],
+        QStringLiteral("«%1» es un enlace a «%2». ¿Quiere reemplazar «%2»?").arg(link, victim));
     EXPECT_EQ(FileBytes(victim), "mis notas\n");
 
     answer = true;

@@ -301,8 +301,8 @@ TEST(RecordedRunStart, AFileThatIsNoRecordIsRefusedUnlessToldToReplaceIt)
     ASSERT_TRUE(program.waitForFinished(30'000));
     EXPECT_EQ(program.exitCode(), 2);
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_TRUE(said.contains(
-        QStringLiteral("«%1» ya existe y no es un registro de velanto").arg(notes)))
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("«%1» ya existe y no es un registro de velanto").arg(notes)))
         << said.toStdString();
     EXPECT_EQ(QByteArray::fromStdString(ReadAll(notes)), bytes);
 

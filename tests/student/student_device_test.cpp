@@ -3,7 +3,6 @@
 // programs that reopen the line at once or never read it.
 #include "app/student/student_bridge.h"
 #include "app/student/student_session.h"
-
 #include "port/firmata_pty.h"
 #include "support/recording_port.h"
 
@@ -36,7 +35,8 @@ Bytes Drain(int fd)
 {
     Bytes got;
     std::uint8_t buffer[512];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.insert(got.end(), buffer, buffer + n);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        got.insert(got.end(), buffer, buffer + n);
     return got;
 }
 
@@ -65,7 +65,8 @@ TEST_F(PrivateFolderTest, AFolderPreparedBySomeoneElseIsRefusedAndLeftAlone)
     // A link to another folder: refused, and that folder keeps its mode.
     ASSERT_EQ(::symlink(Name(elsewhere).constData(), Name(folder).constData()), 0);
     QString problem = Refusal(folder);
-    EXPECT_TRUE(problem.contains(QStringLiteral("es un enlace simbólico"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("es un enlace simbólico")))
+        << problem.toStdString();
     EXPECT_TRUE(problem.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << problem.toStdString();
     EXPECT_EQ(Mode(elsewhere), elsewhereMode);
     ASSERT_EQ(::unlink(Name(folder).constData()), 0);
@@ -186,8 +187,8 @@ protected:
         path_ = base_.filePath(QStringLiteral("velanto/placa"));
         ASSERT_EQ(pty_.Open(path_), QString());
         bridge_ = std::make_unique<StudentBridge>(
-            pty_, StudentBridge::Plant{[] { return true; }, [](bool) {},
-                                       [](std::uint8_t, MotorRun) {}});
+            pty_,
+            StudentBridge::Plant{[] { return true; }, [](bool) {}, [](std::uint8_t, MotorRun) {}});
         QObject::connect(&pty_, &FirmataPty::ClientOpened, [this] { ++opened_; });
     }
     int Open() const { return ::open(Name(path_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK); }
