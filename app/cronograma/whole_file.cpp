@@ -178,7 +178,8 @@ QString SaveTarget::Open(const QString& path)
     *this = SaveTarget();
     if (path.isEmpty()) return QStringLiteral("no se ha dado ningún nombre de archivo");
     QString target = QFileInfo(path).absoluteFilePath();
-    // A link is resolved here, once: the file it names now is the target.
+    // A link is resolved here, once: the file it names now is the target. A
+    // link to nothing is the target itself, replaced, never followed.
     if (const QString linked = LinkTarget(path); !linked.isEmpty()) {
         target = linked;
         wasLink_ = true;
@@ -236,18 +237,11 @@ QString LinkTarget(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
-    if (char* real = ::realpath(name.constData(), nullptr)) {
-        const QString resolved = QFile::decodeName(real);
-        std::free(real);
-        return resolved;
-    }
-    // A link to nothing (or a loop): where it says, from its own folder.
-    QByteArray text(4096, '\0');
-    const ssize_t got =
-        ::readlink(name.constData(), text.data(), static_cast<std::size_t>(text.size()));
-    if (got <= 0) return {};
-    text.resize(got);
-    return QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(QFile::decodeName(text)));
+    char* real = ::realpath(name.constData(), nullptr);
+    if (!real) return {};  // a link to nothing, or a loop: no file it names
+    const QString resolved = QFile::decodeName(real);
+    std::free(real);
+    return resolved;
 }
 
 QString WriteWholeFile(const QString& path, const QByteArray& bytes)

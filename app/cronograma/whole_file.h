@@ -73,5 +73,6 @@ QString WriteNewFile(const QString& folder, const QString& prefix, const QString
 // Empty when nothing is against it.
 QString PathProblem(const QString& path);
 
-// Where the link `path` points, as a full path; empty when it is no link.
+// The file the link `path` names now, as a full path; empty when it is no
+// link, or a link to nothing or a loop.
 QString LinkTarget(const QString& path);

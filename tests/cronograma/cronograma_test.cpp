@@ -1356,6 +1356,12 @@ TEST(CronogramaFiles, TheCommandLineReplacesOnlyARecordOfOurs)
     ASSERT_EQ(
         symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(linkToTheirs).constData()),
         0);
+    // A link to nothing, placed before the start, where it would make a file.
+    const QString linkToNothing = dir.filePath(QStringLiteral("dangling.vcd"));
+    const QString nothing = dir.filePath(QStringLiteral(".profile"));
+    ASSERT_EQ(symlink(QFile::encodeName(nothing).constData(),
+                      QFile::encodeName(linkToNothing).constData()),
+              0);
     const QString linkToOurs = dir.filePath(QStringLiteral("link-ours.vcd"));
     ASSERT_EQ(
         symlink(QFile::encodeName(ours).constData(), QFile::encodeName(linkToOurs).constData()), 0);
@@ -1372,6 +1378,7 @@ TEST(CronogramaFiles, TheCommandLineReplacesOnlyARecordOfOurs)
         {empty, false, false},
         {otherVcd, false, false},
         {linkToTheirs, false, false},
+        {linkToNothing, false, false},
         {theirs, true, true},
         {linkToTheirs, true, true},
     };
@@ -1397,6 +1404,11 @@ TEST(CronogramaFiles, TheCommandLineReplacesOnlyARecordOfOurs)
     ASSERT_EQ(OpenRunRecord(linkToOurs, false, target), QString());
     EXPECT_EQ(target.Path(), ours);
     EXPECT_EQ(FileBytes(theirs), "root:x:0:0:root:/root:/bin/bash\n");
+    // Told to replace it, the link to nothing is replaced, not followed.
+    ASSERT_EQ(OpenRunRecord(linkToNothing, true, target), QString());
+    EXPECT_EQ(SaveRecordAtExit(recorder, target), QString());
+    EXPECT_FALSE(QFileInfo::exists(nothing));
+    EXPECT_FALSE(IsLink(linkToNothing));
 }
 
 // The save dialog's question says where a link points, and the file it
