@@ -14,7 +14,7 @@
 QString DefaultSettingsPath();
 
 // The largest settings file read; a bigger one is told and left unread.
-inline constexpr long kMaxSettingsBytes = 64 * 1024;
+inline constexpr long kMaxSettingsBytes = 64L * 1024;
 
 // The key "puerto" of a settings file in QSettings' INI format; none when
 // the file, the key or its value is missing. A file that is there and cannot
