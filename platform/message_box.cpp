@@ -9,6 +9,7 @@
 namespace {
 
 MessageSink sink;
+QuestionSink questionSink;
 
 // The program's main window: the shown top-level window that no other window
 // owns. The help window and the boxes have owners.
@@ -20,7 +21,9 @@ QWidget* MainWindow()
     return nullptr;
 }
 
-void ShowModalBox(const QString& text)
+// The box, modal; the button pressed.
+QMessageBox::StandardButton ShowModalBox(const QString& text,
+                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok)
 {
     // Owned by the main window, so that the windowing system keeps it above
     // that window and treats it as its dialog (on Wayland the only way to
@@ -40,15 +43,16 @@ void ShowModalBox(const QString& text)
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
-    box.setStandardButtons(QMessageBox::Ok);
+    box.setStandardButtons(buttons);
     box.setWindowModality(Qt::ApplicationModal);
     box.adjustSize();
     CentreOnScreen(box);  // where the windowing system lets a program place it
-    box.exec();
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     delete owned.data();
     // Without a window manager that hands it back, the keyboard would stay
     // with no window after the box, and a student without a mouse is stuck.
     if (active && active->isVisible()) active->activateWindow();
+    return pressed;
 }
 
 }  // namespace
@@ -66,5 +70,18 @@ MessageSink SetMessageSink(MessageSink replacement)
 {
     MessageSink old = std::move(sink);
     sink = std::move(replacement);
+    return old;
+}
+
+bool AskYesNo(const QString& text)
+{
+    if (questionSink) return questionSink(text);
+    return ShowModalBox(text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QuestionSink SetQuestionSink(QuestionSink replacement)
+{
+    QuestionSink old = std::move(questionSink);
+    questionSink = std::move(replacement);
     return old;
 }

@@ -78,8 +78,10 @@ QStringList StripFolders()
 QString StripFolderFor(const QStringList& folders, const QString& relativeName)
 {
     for (const QString& folder : folders) {
-        const QString path = StripFilePath(folder, relativeName);
-        if (!path.isEmpty() && QFileInfo::exists(path)) return folder;
+        // Any entry of that name counts, also a link to nothing or a loop:
+        // it is then told as a strip that cannot be opened.
+        const QFileInfo entry(StripFilePath(folder, relativeName));
+        if (!entry.filePath().isEmpty() && (entry.exists() || entry.isSymLink())) return folder;
     }
     return folders.isEmpty() ? QString() : folders.back();
 }

@@ -12,6 +12,7 @@ test_packages=(
   clang-format clang-tidy libgtest-dev libgif-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
+  udev  # udevadm: the package's udev rule run by udev itself on emulated devices
   # The real readers of the saved records, which the tests run: GTKWave itself
   # (with a Tcl script), its converters vcd2fst and fst2vcd, and sigrok-cli.
   gtkwave sigrok-cli

@@ -14,7 +14,7 @@ BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& s
     if (line.virtualBoard) return {};
     if (!line.device.isEmpty()) {
         const Backend backend =
-            line.deviceKind == DeviceKind::Serial ? Backend::Arduino : Backend::Parallel;
+            line.deviceKind == DeviceKind::ParallelPort ? Backend::Parallel : Backend::Arduino;
         return {backend, line.device, true, false, QString()};
     }
     if (setting) {
@@ -31,6 +31,8 @@ BoardChoice ChooseBoard(const CommandLine& line, const std::optional<QString>& s
             const bool parallel = value.startsWith(QLatin1String("/dev/parport"));
             return {parallel ? Backend::Parallel : Backend::Arduino, value, true, false, QString()};
         }
+        // A terminal is no board a settings file may name.
+        case DeviceKind::PseudoTerminal:
         case DeviceKind::Other: {
             BoardChoice choice;
             choice.problem = SettingProblemMessage(settingsPath, value);

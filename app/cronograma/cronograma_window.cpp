@@ -1,6 +1,7 @@
 #include "app/cronograma/cronograma_window.h"
 
 #include "app/cronograma/cronograma_files.h"
+#include "app/cronograma/whole_file.h"
 #include "platform/message_box.h"
 
 #include <QBoxLayout>
@@ -574,20 +575,38 @@ bool CronogramaWindow::SavePicture(const QString& path)
     return failure.isEmpty();
 }
 
+bool CronogramaWindow::SaveChosen(const QString& path, bool picture)
+{
+    // Resolved before the question, so the question names the very file
+    // that is then written, whatever the name becomes meanwhile.
+    SaveTarget target;
+    const QString problem = target.Open(path);
+    if (problem.isEmpty()) {
+        const QString question = ReplaceQuestion(path, target);
+        if (!question.isEmpty() && !AskYesNo(question)) return false;
+    }
+    const QString failure = picture ? SavePictureFile(chart_->Picture(), target, path, problem)
+                                    : SaveRecordFile(recorder_, target, path, problem);
+    if (!failure.isEmpty()) ShowMessage(failure);
+    return failure.isEmpty();
+}
+
 void CronogramaWindow::AskAndSaveRecord()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar el registro"),
-                                                      QStringLiteral("cronograma.vcd"),
-                                                      QStringLiteral("Registro VCD (*.vcd)"));
-    if (!path.isEmpty()) SaveRecord(path);
+    // The dialog's own question would follow a link without saying so; ours
+    // comes after it (SaveChosen).
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Guardar el registro"), QStringLiteral("cronograma.vcd"),
+        QStringLiteral("Registro VCD (*.vcd)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty()) SaveChosen(path, false);
 }
 
 void CronogramaWindow::AskAndSavePicture()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar la imagen"),
-                                                      QStringLiteral("cronograma.png"),
-                                                      QStringLiteral("Imagen PNG (*.png)"));
-    if (!path.isEmpty()) SavePicture(path);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Guardar la imagen"), QStringLiteral("cronograma.png"),
+        QStringLiteral("Imagen PNG (*.png)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty()) SaveChosen(path, true);
 }
 
 void CronogramaWindow::showEvent(QShowEvent* event)

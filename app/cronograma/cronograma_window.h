@@ -104,6 +104,9 @@ public:
     // Save to a file; a failure is told in a message box. True when written.
     bool SaveRecord(const QString& path);
     bool SavePicture(const QString& path);
+    // A path chosen in the save dialog: asks before replacing a file (and
+    // says where a link points), then saves there. False when not saved.
+    bool SaveChosen(const QString& path, bool picture);
 
     CronogramaChart* Chart() const { return chart_; }
     QPushButton* PauseButton() const { return pause_; }

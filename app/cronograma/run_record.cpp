@@ -31,9 +31,9 @@ std::chrono::milliseconds RunRecord::SaveInterval()
     return std::chrono::seconds(seconds);
 }
 
-RunRecord::RunRecord(const SignalRecorder& recorder, const QString& path, Tell tell,
+RunRecord::RunRecord(const SignalRecorder& recorder, SaveTarget target, Tell tell,
                      std::chrono::milliseconds interval)
-    : recorder_(recorder), path_(path), tell_(std::move(tell))
+    : recorder_(recorder), target_(std::move(target)), tell_(std::move(tell))
 {
     static const bool registered = std::atexit(EndAtExit) == 0;
     (void)registered;
@@ -78,7 +78,7 @@ void RunRecord::SaveInBackground()
     recorder_.CopyTo(*copy_);
     working_ = true;
     worker_ = std::thread([this] {
-        const QString failure = WriteWholeFile(path_, RecordBytes(*copy_));
+        const QString failure = target_.Write(RecordBytes(*copy_));
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             lastFailure_ = failure;
@@ -100,7 +100,7 @@ void RunRecord::CheckLastSave()
     if (failure.isEmpty() || !tell_) return;
     tell_(QStringLiteral("no se pudo guardar el registro en «%1» durante la sesión: %2. Se "
                          "volverá a intentar cada %3 s y al terminar.")
-              .arg(path_, failure)
+              .arg(target_.Path(), failure)
               .arg(timer_->interval() / 1000));
 }
 
@@ -109,13 +109,13 @@ bool RunRecord::End(bool tellSuccess)
     std::call_once(ended_, [this, tellSuccess] {
         timer_->stop();
         Join();
-        const QString failure = SaveRecordAtExit(recorder_, path_);
+        const QString failure = SaveRecordAtExit(recorder_, target_);
         endResult_ = failure.isEmpty();
         if (!tell_) return;
         if (!endResult_) {
             tell_(failure);
         } else if (tellSuccess) {
-            tell_(QStringLiteral("el registro se ha guardado en «%1».").arg(path_));
+            tell_(QStringLiteral("el registro se ha guardado en «%1».").arg(target_.Path()));
         }
     });
     return endResult_;

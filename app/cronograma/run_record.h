@@ -1,11 +1,14 @@
 // The record of a whole run (--registro ARCHIVO): saved as it goes, every
-// 30 s, by a thread of its own and atomically (whole_file.h), so that a
+// 30 s, by a thread of its own and atomically (whole_file.h), always into
+// the folder and under the name resolved at the start, so that a
 // program killed or a power cut loses at most the last interval; and saved
 // at the end of the run, on whichever road the run ends: the window closed,
 // SIGTERM, SIGINT or SIGHUP (through the event loop, quit_on_signal.h), or
 // exit() from inside the loop, as Qt's X11 plugin does when the display
 // connection breaks (through an atexit handler).
 #pragma once
+
+#include "app/cronograma/whole_file.h"
 
 #include <QObject>
 #include <QString>
@@ -30,8 +33,9 @@ public:
     // wait for a save with it); any other value is ignored.
     static std::chrono::milliseconds SaveInterval();
 
-    // Starts the saves as it goes. Only one may exist at a time.
-    RunRecord(const SignalRecorder& recorder, const QString& path, Tell tell,
+    // Starts the saves as it goes, to the target resolved at the run's start
+    // (OpenRunRecord). Only one may exist at a time.
+    RunRecord(const SignalRecorder& recorder, SaveTarget target, Tell tell,
               std::chrono::milliseconds interval = SaveInterval());
     ~RunRecord() override;  // waits for a save under way
     RunRecord(const RunRecord&) = delete;
@@ -55,7 +59,7 @@ private:
     void Join();
 
     const SignalRecorder& recorder_;
-    const QString path_;
+    const SaveTarget target_;  // resolved once: its folder open, its name
     const Tell tell_;
     QTimer* timer_ = nullptr;
     std::unique_ptr<SignalRecorder> copy_;  // what the saving thread writes out

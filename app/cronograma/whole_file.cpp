@@ -6,10 +6,12 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -63,9 +65,10 @@ int FillAndClose(int fd, const QByteArray& bytes)
     return error;
 }
 
-// Creates a file that did not exist, `prefix` + six random letters +
-// `suffix`; its descriptor and name, or -1 with errno set.
-int CreateNew(const QByteArray& prefix, const QByteArray& suffix, QByteArray* name)
+// Creates a file that did not exist in the folder open as `folderFd`,
+// `prefix` + six random letters + `suffix`, never through a link; its
+// descriptor and name, or -1 with errno set.
+int CreateNewAt(int folderFd, const QByteArray& prefix, const QByteArray& suffix, QByteArray* name)
 {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -75,7 +78,8 @@ int CreateNew(const QByteArray& prefix, const QByteArray& suffix, QByteArray* na
             candidate += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
         }
         candidate += suffix;
-        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::openat(folderFd, candidate.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             *name = candidate;
             return fd;
@@ -84,15 +88,6 @@ int CreateNew(const QByteArray& prefix, const QByteArray& suffix, QByteArray* na
     }
     errno = EEXIST;
     return -1;
-}
-
-// The folder's own contents on the disk (the rename), as far as it can.
-void SyncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // What stands against writing `path` before trying; empty if nothing does.
@@ -119,7 +114,117 @@ QString Cause(const QString& path, int error)
     return error ? ErrorText(error) : QString();
 }
 
+// What `name` in the folder is now, without following a link.
+QString KindProblem(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode)) return QStringLiteral("es una carpeta");
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        return QStringLiteral("no es un archivo normal (es un dispositivo o algo semejante)");
+    }
+    return {};
+}
+
 }  // namespace
+
+QString SaveFileIn(int folderFd, const QByteArray& name, const QByteArray& bytes)
+{
+    struct stat old {};
+    const bool existed = ::fstatat(folderFd, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existed) {
+        if (QString problem = KindProblem(old); !problem.isEmpty()) return problem;
+    }
+    QByteArray temporary;
+    const int fd = CreateNewAt(folderFd, "." + name + ".", ".velanto-tmp", &temporary);
+    if (fd < 0) return ErrorText(errno);
+    // The new file keeps the old one's permissions; a new one (or one over a
+    // link) has the umask's.
+    if (existed && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);
+    int error = FillAndClose(fd, bytes);
+    if (!error && ::renameat(folderFd, temporary.constData(), folderFd, name.constData()) != 0) {
+        error = errno;
+    }
+    if (error) {
+        ::unlinkat(folderFd, temporary.constData(), 0);
+        return ErrorText(error);
+    }
+    ::fsync(folderFd);  // the rename on the disk, as far as it can
+    return {};
+}
+
+SaveTarget::~SaveTarget()
+{
+    if (folder_ >= 0) ::close(folder_);
+}
+
+SaveTarget::SaveTarget(SaveTarget&& other) noexcept
+    : folder_(std::exchange(other.folder_, -1)), name_(std::move(other.name_)),
+      path_(std::move(other.path_)), wasLink_(other.wasLink_)
+{}
+
+SaveTarget& SaveTarget::operator=(SaveTarget&& other) noexcept
+{
+    if (this != &other) {
+        if (folder_ >= 0) ::close(folder_);
+        folder_ = std::exchange(other.folder_, -1);
+        name_ = std::move(other.name_);
+        path_ = std::move(other.path_);
+        wasLink_ = other.wasLink_;
+    }
+    return *this;
+}
+
+QString SaveTarget::Open(const QString& path)
+{
+    *this = SaveTarget();
+    if (path.isEmpty()) return QStringLiteral("no se ha dado ningún nombre de archivo");
+    QString target = QFileInfo(path).absoluteFilePath();
+    // A link is resolved here, once: the file it names now is the target. A
+    // link to nothing is the target itself, replaced, never followed.
+    if (const QString linked = LinkTarget(path); !linked.isEmpty()) {
+        target = linked;
+        wasLink_ = true;
+    }
+    if (QString problem = Cause(target, 0); !problem.isEmpty()) return problem;
+    const QFileInfo file(target);
+    folder_ = ::open(QFile::encodeName(file.absolutePath()).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) return Cause(target, errno);
+    name_ = QFile::encodeName(file.fileName());
+    path_ = target;
+    return {};
+}
+
+QString SaveTarget::Write(const QByteArray& bytes) const
+{
+    if (folder_ < 0) return QStringLiteral("no se ha dado ningún nombre de archivo");
+    return SaveFileIn(folder_, name_, bytes);
+}
+
+QByteArray SaveTarget::Head(int size) const
+{
+    if (folder_ < 0) return {};
+    const int fd =
+        ::openat(folder_, name_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray head;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        head.resize(size);
+        ssize_t got = 0;
+        do {
+            got = ::read(fd, head.data(), static_cast<std::size_t>(size));
+        } while (got < 0 && errno == EINTR);
+        head.resize(got > 0 ? got : 0);
+    }
+    ::close(fd);
+    return head;
+}
+
+bool SaveTarget::Exists() const
+{
+    struct stat info {};
+    return folder_ >= 0 && ::fstatat(folder_, name_.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 QString PathProblem(const QString& path)
 {
@@ -127,52 +232,47 @@ QString PathProblem(const QString& path)
     return Cause(path, 0);
 }
 
+QString LinkTarget(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+    char* real = ::realpath(name.constData(), nullptr);
+    if (!real) return {};  // a link to nothing, or a loop: no file it names
+    const QString resolved = QFile::decodeName(real);
+    std::free(real);
+    return resolved;
+}
+
 QString WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty()) return QStringLiteral("no se ha dado ningún nombre de archivo");
-    QByteArray target = QFile::encodeName(path);
-    struct stat old {};
-    const bool existed = ::stat(target.constData(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return Cause(path, 0);
-    if (existed) {
-        // A link is followed: the file it names takes the new bytes.
-        if (char* real = ::realpath(target.constData(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const QByteArray folder =
-        QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
-    const QByteArray name = QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
-
-    QByteArray temporary;
-    const int fd = CreateNew(folder + "/." + name + ".", ".velanto-tmp", &temporary);
-    if (fd < 0) return Cause(path, errno);
-    // The new file keeps the old one's permissions; a new one has the umask's.
-    if (existed) ::fchmod(fd, old.st_mode & 07777);
-    int error = FillAndClose(fd, bytes);
-    if (!error && ::rename(temporary.constData(), target.constData()) != 0) error = errno;
-    if (error) {
-        ::unlink(temporary.constData());
-        return Cause(path, error);
-    }
-    SyncFolder(folder);
-    return {};
+    SaveTarget target;
+    if (QString problem = target.Open(path); !problem.isEmpty()) return problem;
+    return target.Write(bytes);
 }
 
 QString WriteNewFile(const QString& folder, const QString& prefix, const QString& suffix,
                      const QByteArray& bytes, QString* written)
 {
-    const QByteArray base = QFile::encodeName(QDir(folder).filePath(prefix));
+    const int folderFd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) return Cause(QDir(folder).filePath(prefix), errno);
     QByteArray name;
-    const int fd = CreateNew(base, QFile::encodeName(suffix), &name);
-    if (fd < 0) return Cause(QFile::decodeName(base), errno);
+    const int fd =
+        CreateNewAt(folderFd, QFile::encodeName(prefix), QFile::encodeName(suffix), &name);
+    if (fd < 0) {
+        const QString cause = Cause(QDir(folder).filePath(prefix), errno);
+        ::close(folderFd);
+        return cause;
+    }
     const int error = FillAndClose(fd, bytes);
     if (error) {
-        ::unlink(name.constData());
+        ::unlinkat(folderFd, name.constData(), 0);
+        ::close(folderFd);
         return ErrorText(error);
     }
-    SyncFolder(QFile::encodeName(folder));
-    if (written) *written = QFile::decodeName(name);
+    ::fsync(folderFd);
+    ::close(folderFd);
+    if (written) *written = QDir(folder).filePath(QFile::decodeName(name));
     return {};
 }

@@ -6,6 +6,7 @@
 #include "app/board/board_settings.h"
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/run_record.h"
+#include "app/cronograma/whole_file.h"
 #include "app/form1.h"
 #include "app/message_line.h"
 #include "app/start/command_line.h"
@@ -66,7 +67,7 @@ void WireStudentPrograms(TForm1& form, BoardInUse& board, StudentSession& studen
             students.Stop();
         }
         form.StudentItem()->setChecked(students.Running());
-        form.SetStudentDevice(students.Running() ? DefaultStudentDevicePath() : QString());
+        form.SetStudentDevice(students.PublishedPath());
         showHint();
     };
     QObject::connect(&board, &BoardInUse::HintChanged, &form, showHint);
@@ -90,9 +91,10 @@ int main(int argc, char* argv[])
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
     }
+    SaveTarget recordTarget;  // resolved once: later saves follow no link
     if (!line.recordFile.isEmpty()) {
         // Told before the run, while nothing is recorded yet.
-        const QString problem = RecordPathProblem(line.recordFile);
+        const QString problem = OpenRunRecord(line.recordFile, line.replaceAnyFile, recordTarget);
         if (!problem.isEmpty()) {
             std::fputs(QStringLiteral("velanto: %1\n").arg(problem).toLocal8Bit().constData(),
                        stderr);
@@ -108,7 +110,12 @@ int main(int argc, char* argv[])
     BoardOpener opener(RealPpdevSystem());
     const Machine machine{ProbeDevice, [&opener] { return opener.TryParallel(); },
                           [] { return DetectArduino(AvailableSerialDevices()); }};
-    const std::optional<QString> setting = ReadPortSetting(settingsPath);
+    QString settingsProblem;  // told once, here
+    const std::optional<QString> setting = ReadPortSetting(settingsPath, &settingsProblem);
+    if (!settingsProblem.isEmpty()) {
+        std::fputs(QStringLiteral("velanto: %1\n").arg(settingsProblem).toLocal8Bit().constData(),
+                   stderr);
+    }
     const BoardChoice choice = ChooseBoard(line, setting, settingsPath, machine);
     std::fputs(DetectedNote(choice).toLocal8Bit().constData(), stderr);
     BoardInUse board(opener.Open(choice));
@@ -150,7 +157,8 @@ int main(int argc, char* argv[])
     // --registro: saved as it goes and at the end, also when the display is lost.
     std::unique_ptr<RunRecord> runRecord;
     if (!line.recordFile.isEmpty()) {
-        runRecord = std::make_unique<RunRecord>(recorder, line.recordFile, TellerOn(form, stderr));
+        runRecord =
+            std::make_unique<RunRecord>(recorder, std::move(recordTarget), TellerOn(form, stderr));
     }
 
     int result = app.exec();  // the board is released on the way out; nothing is written

@@ -16,9 +16,14 @@ const char* const kHelp =
     "  --placa-virtual       usa la placa virtual sin tocar ningún puerto\n"
     "  --cronograma          abre al empezar la ventana «Cronograma» de las señales\n"
     "  --registro ARCHIVO    registra las señales de toda la sesión en ARCHIVO, en\n"
-    "                        formato VCD (GTKWave, PulseView): cada 30 s y al terminar\n"
+    "                        formato VCD (GTKWave, PulseView): cada 30 s y al terminar;\n"
+    "                        un archivo que ya existe solo se reemplaza si es un\n"
+    "                        registro de velanto\n"
+    "  --reemplazar          con --registro, reemplaza ARCHIVO aunque no sea un\n"
+    "                        registro de velanto\n"
     "  --programa-alumno     ofrece la placa a los programas del alumno como un Arduino\n"
     "                        con StandardFirmata en $XDG_RUNTIME_DIR/velanto/placa\n"
+    "                        (sin XDG_RUNTIME_DIR, en ~/.cache/velanto/placa)\n"
     "  -h, --help            muestra esta ayuda y termina\n"
     "  -v, --version         muestra la versión y termina\n"
     "\n"
@@ -50,10 +55,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     const QCommandLineOption student(QStringLiteral("programa-alumno"));
     const QCommandLineOption record(QStringLiteral("registro"), QString(),
                                     QStringLiteral("ARCHIVO"));
+    const QCommandLineOption replace(QStringLiteral("reemplazar"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({port, virtualBoard, help, version});
-    parser.addOptions({cronograma, record, student});
+    parser.addOptions({cronograma, record, replace, student});
 
     if (!parser.parse(arguments)) {
         if (!arguments.isEmpty() && arguments.back().endsWith(QStringLiteral("-registro"))) {
@@ -101,12 +107,19 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
             return Refuse(QStringLiteral("falta el archivo tras «--registro»."));
         }
     }
+    if (parser.isSet(replace)) {
+        if (!parser.isSet(record)) {
+            return Refuse(QStringLiteral("«--reemplazar» va con «--registro ARCHIVO»."));
+        }
+        line.replaceAnyFile = true;
+    }
     if (parser.isSet(port)) {
         line.device = parser.value(port);
         line.deviceKind = probe(line.device);
         switch (line.deviceKind) {
         case DeviceKind::ParallelPort:
-        case DeviceKind::Serial: break;
+        case DeviceKind::Serial:
+        case DeviceKind::PseudoTerminal: break;
         case DeviceKind::Missing:
             return Refuse(QStringLiteral("%1 no existe. Si es un puerto paralelo, cargue el "
                                          "módulo «ppdev» (sudo modprobe ppdev); si es un "

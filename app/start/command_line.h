@@ -19,6 +19,7 @@ struct CommandLine {
     bool virtualBoard = false;
     bool cronograma = false;       // open the window "Cronograma" at start
     QString recordFile;            // save the run's record there at the end; empty: no
+    bool replaceAnyFile = false;   // recordFile may replace a file that is no record of ours
     bool studentPrograms = false;  // offer the board to students' programs from the start
 };
 

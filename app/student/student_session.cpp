@@ -16,6 +16,11 @@ QString StudentSession::Start(const QString& path)
     pty_ = std::move(pty);
     bridge_ = std::make_unique<StudentBridge>(*pty_, plant_);
     connect(bridge_.get(), &StudentBridge::Line, this, &StudentSession::Line);
+    if (!pty_->TakenPath().isEmpty()) {
+        emit Line(QStringLiteral("Otra copia del programa ya ofrece la placa en «%1»; esta copia "
+                                 "la ofrece en «%2».")
+                      .arg(pty_->TakenPath(), pty_->PublishedPath()));
+    }
     return {};
 }
 
@@ -32,4 +37,9 @@ QString StudentSession::Text() const
     if (!Running()) return {};
     return QStringLiteral("Programas del alumno: la placa es %1 (%2)")
         .arg(pty_->PublishedPath(), pty_->DevicePath());
+}
+
+QString StudentSession::PublishedPath() const
+{
+    return Running() ? pty_->PublishedPath() : QString();
 }

@@ -17,8 +17,9 @@ public:
     explicit StudentSession(StudentPlant& plant, QObject* parent = nullptr);
     ~StudentSession() override;
 
-    // Opens the device and publishes it at `path`. Returns the failure in a
-    // sentence, or an empty string.
+    // Opens the device and publishes it at `path`, or beside it when another
+    // copy of the program holds that name (told as a Line). Returns the
+    // failure in a sentence, or an empty string.
     QString Start(const QString& path);
     // Closes the device; a program on it loses its line, the motor stops and
     // our control is back.
@@ -27,6 +28,8 @@ public:
 
     // Where the device is, for the user to copy: empty while not running.
     QString Text() const;
+    // Where the device is published: empty while not running.
+    QString PublishedPath() const;
     StudentBridge* Bridge() const { return bridge_.get(); }
 
 signals:

@@ -170,6 +170,7 @@ struct FakeMachine {
                     if (path == QLatin1String("/dev/parport1")) return DeviceKind::ParallelPort;
                     if (path == QLatin1String("/dev/ttyACM1")) return DeviceKind::Serial;
                     if (path == QLatin1String("/dev/null")) return DeviceKind::Other;
+                    if (path == QLatin1String("/dev/pts/3")) return DeviceKind::PseudoTerminal;
                     return DeviceKind::Missing;
                 },
                 [this] {
@@ -294,6 +295,23 @@ INSTANTIATE_TEST_SUITE_P(Sources, BoardChoiceTest,
                                        .asked = true},
                              BoardCase{.name = "SettingNotABoard",
                                        .setting = "/dev/null",
+                                       .parallel = kWorks,
+                                       .arduino = kAcm0,
+                                       .backend = V,
+                                       .device = "",
+                                       .problem = true},
+                             // A terminal: the command line may name the
+                             // user's own (an emulated Arduino), a settings
+                             // file never.
+                             BoardCase{.name = "LinePseudoTerminal",
+                                       .args = {"--puerto", "/dev/pts/3"},
+                                       .parallel = kWorks,
+                                       .arduino = kAcm0,
+                                       .backend = A,
+                                       .device = "/dev/pts/3",
+                                       .asked = true},
+                             BoardCase{.name = "SettingPseudoTerminal",
+                                       .setting = "/dev/pts/3",
                                        .parallel = kWorks,
                                        .arduino = kAcm0,
                                        .backend = V,

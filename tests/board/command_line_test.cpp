@@ -118,7 +118,12 @@ TEST(CommandLine, TheRealProbeTellsDevicesApart)
     int slave = -1;
     char name[128] = {};
     ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-    EXPECT_EQ(ProbeDevice(QString::fromLocal8Bit(name)), DeviceKind::Serial) << name;
+    EXPECT_EQ(ProbeDevice(QString::fromLocal8Bit(name)), DeviceKind::PseudoTerminal) << name;
+    // Another user's terminal is no board (root can make one: give it away).
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::fchown(slave, 65534, 65534), 0);
+        EXPECT_EQ(ProbeDevice(QString::fromLocal8Bit(name)), DeviceKind::Other) << name;
+    }
     ::close(slave);
     ::close(master);
 }
@@ -133,8 +138,14 @@ TEST(CommandLine, TheTtyDriversListDecidesWhatIsASerialLine)
     };
     const Case cases[] = {
         {"acm                  /dev/ttyACM     1 0-255 serial\n", DeviceKind::Serial},
-        {"pty_slave            /dev/pts      0-2 0-1048575 pty:slave\n", DeviceKind::Serial},
+        // /dev/null is root's: a pseudo-terminal of the user's own only for root.
+        {"pty_slave            /dev/pts      0-2 0-1048575 pty:slave\n",
+         ::geteuid() == 0 ? DeviceKind::PseudoTerminal : DeviceKind::Other},
         {"serial               /dev/ttyS       4 64-111 serial\n", DeviceKind::Other},
+        // The same major number, other minors: the consoles beside the serial ports.
+        {"serial               /dev/ttyS       1 64-111 serial\n"
+         "unknown              /dev/tty        1 1-63 console\n",
+         DeviceKind::Other},
         {"/dev/tty             /dev/tty        1       0 system:/dev/tty\n", DeviceKind::Other},
         {"pty_master           /dev/ptm      1 0-1048575 pty:master\n", DeviceKind::Other},
         {"garbage 1\n\n", DeviceKind::Other},
@@ -164,7 +175,9 @@ TEST(CommandLine, OpensTheCronogramaAndNamesTheRecord)
         const CommandLine line = Parse(args);
         EXPECT_FALSE(line.exit) << line.err.toStdString();
         EXPECT_EQ(line.recordFile, QStringLiteral("run.vcd"));
+        EXPECT_FALSE(line.replaceAnyFile);
     }
+    EXPECT_TRUE(Parse({"--registro", "run.vcd", "--reemplazar"}).replaceAnyFile);
     struct Refused {
         QStringList args;
         const char* says;
@@ -172,6 +185,7 @@ TEST(CommandLine, OpensTheCronogramaAndNamesTheRecord)
         {{"--registro"}, "falta el archivo tras «--registro»"},
         {{"--registro="}, "falta el archivo tras «--registro»"},
         {{"--registro", "a.vcd", "--registro", "b.vcd"}, "«--registro» se da una sola vez"},
+        {{"--reemplazar"}, "«--reemplazar» va con «--registro ARCHIVO»"},
     };
     for (const Refused& r : refused) {
         const CommandLine line = Parse(r.args);
@@ -182,6 +196,7 @@ TEST(CommandLine, OpensTheCronogramaAndNamesTheRecord)
     const CommandLine help = Parse({"--help"});
     EXPECT_TRUE(help.out.contains(QStringLiteral("--cronograma")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("--registro ARCHIVO")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--reemplazar")));
 }
 
 }  // namespace

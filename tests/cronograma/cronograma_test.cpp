@@ -1,6 +1,7 @@
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/cronograma_window.h"
 #include "app/cronograma/run_record.h"
+#include "app/cronograma/whole_file.h"
 #include "app/messages.h"
 #include "app/start/quit_on_signal.h"
 #include "platform/tabbed_notebook.h"
@@ -22,11 +23,14 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -997,6 +1001,12 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    static SaveTarget Target(const QString& path)
+    {
+        SaveTarget target;
+        EXPECT_EQ(OpenRunRecord(path, false, target), QString()) << path.toStdString();
+        return target;
+    }
     // The names in the folder: no stray temporary file left behind.
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
@@ -1135,10 +1145,11 @@ TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFold
 {
     QTemporaryDir gone;
     const QString path = gone.filePath(QStringLiteral("run.vcd"));
-    EXPECT_EQ(RecordPathProblem(path), QString());  // fine at the start
+    SaveTarget target;
+    EXPECT_EQ(OpenRunRecord(path, false, target), QString());  // fine at the start
     ASSERT_TRUE(gone.remove());
 
-    const QString message = SaveRecordAtExit(recorder, path);
+    const QString message = SaveRecordAtExit(recorder, target);
     ASSERT_TRUE(message.contains(QStringLiteral("no existe"))) << message.toStdString();
     const qsizetype start = message.lastIndexOf(QStringLiteral("«")) + 1;
     const QString spare = message.mid(start, message.lastIndexOf(QStringLiteral("»")) - start);
@@ -1151,7 +1162,9 @@ TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFold
 
     // And written where it was asked when that works.
     const QString good = dir.filePath(QStringLiteral("run.vcd"));
-    EXPECT_EQ(SaveRecordAtExit(recorder, good), QString());
+    SaveTarget goodTarget;
+    ASSERT_EQ(goodTarget.Open(good), QString());
+    EXPECT_EQ(SaveRecordAtExit(recorder, goodTarget), QString());
     EXPECT_EQ(ReadVcd(Read(good)).error, "");
 }
 
@@ -1161,7 +1174,7 @@ TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
     const QString path = dir.filePath(QStringLiteral("clase.vcd"));
     QStringList told;
     RunRecord run(
-        recorder, path, [&told](const QString& text) { told << text; },
+        recorder, Target(path), [&told](const QString& text) { told << text; },
         std::chrono::milliseconds(20));
     // The timer saves on its own, on the saving thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return run.SavesDone() > 0; }, 10'000));
@@ -1192,7 +1205,8 @@ TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
     const QString path = dir.filePath(QStringLiteral("clase.vcd"));
     QStringList told;
     RunRecord run(
-        recorder, path, [&told](const QString& text) { told << text; }, std::chrono::hours(1));
+        recorder, Target(path), [&told](const QString& text) { told << text; },
+        std::chrono::hours(1));
     run.SaveInBackground();
     run.WaitForSave();
     const std::string good = Read(path);
@@ -1237,6 +1251,204 @@ TEST(CronogramaFiles, APathForTheRecordIsCheckedAtTheStart)
             EXPECT_TRUE(problem.contains(QString::fromUtf8(c.cause))) << problem.toStdString();
         }
     }
+}
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool IsLink(const QString& path)
+{
+    struct stat info {};
+    return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Puts a link to `to` in the place of `name` at once (rename over it), as a
+// student with write access to a class folder can.
+void SwapForLink(const QString& name, const QString& to)
+{
+    const QByteArray staged = QFile::encodeName(name + QStringLiteral(".swap"));
+    unlink(staged.constData());
+    ASSERT_EQ(symlink(QFile::encodeName(to).constData(), staged.constData()), 0);
+    ASSERT_EQ(rename(staged.constData(), QFile::encodeName(name).constData()), 0);
+}
+
+}  // namespace
+
+// In a folder others can write, the record's name is swapped for a link to
+// the teacher's own file after the first save: every later save replaces
+// the link and the file it points to keeps its bytes.
+TEST_F(CronogramaSaving, ANameSwappedForALinkBetweenSavesIsReplacedNotFollowed)
+{
+    const QString victim = dir.filePath(QStringLiteral("bashrc"));
+    const QByteArray victimBytes = "export PATH=$HOME/bin:$PATH\n";
+    Write(victim, victimBytes);
+    ASSERT_TRUE(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("clase")));
+    const QString path = dir.filePath(QStringLiteral("clase/registro.vcd"));
+    QStringList told;
+    RunRecord run(
+        recorder, Target(path), [&told](const QString& text) { told << text; },
+        std::chrono::hours(1));
+    run.SaveInBackground();
+    run.WaitForSave();
+    ASSERT_EQ(ReadVcd(Read(path)).error, "");
+
+    SwapForLink(path, victim);
+    run.SaveInBackground();
+    run.WaitForSave();
+    EXPECT_EQ(FileBytes(victim), victimBytes);
+    EXPECT_FALSE(IsLink(path));
+    EXPECT_EQ(ReadVcd(Read(path)).error, "");
+
+    // Another process swapping the name over and over while saves go on.
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        while (!stop) SwapForLink(path, victim);
+    });
+    for (int i = 0; i < 40; ++i) {
+        run.SaveInBackground();
+        run.WaitForSave();
+    }
+    stop = true;
+    swapper.join();
+    SwapForLink(path, victim);
+    EXPECT_TRUE(run.End());
+    EXPECT_EQ(FileBytes(victim), victimBytes);
+    EXPECT_FALSE(IsLink(path));
+    EXPECT_EQ(ReadVcd(Read(path)).error, "");
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+
+    // The folder itself swapped for a link elsewhere: the saves stay in the
+    // folder the run started with.
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    SaveTarget target = Target(path);
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("clase"), QStringLiteral("clase-old")));
+    SwapForLink(dir.filePath(QStringLiteral("clase")), elsewhere);
+    EXPECT_EQ(SaveRecordAtExit(recorder, target), QString());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_EQ(ReadVcd(Read(dir.filePath(QStringLiteral("clase-old/registro.vcd")))).error, "");
+}
+
+// --registro replaces only a record this program saved, unless told to.
+TEST(CronogramaFiles, TheCommandLineReplacesOnlyARecordOfOurs)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char* name, const QByteArray& bytes) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    std::int64_t now = 1000;
+    SignalRecorder recorder([&now] { return now; });
+    recorder.Record(SignalGroup::Board, 0x08, 0x0F);
+    const QString ours = write("ours.vcd", RecordBytes(recorder));
+    const QString theirs = write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    const QString empty = write("empty.vcd", {});
+    const QString otherVcd = write("other.vcd", "$date today $end\n$version other 1 $end\n");
+    const QString linkToTheirs = dir.filePath(QStringLiteral("link.vcd"));
+    ASSERT_EQ(
+        symlink(QFile::encodeName(theirs).constData(), QFile::encodeName(linkToTheirs).constData()),
+        0);
+    // A link to nothing, placed before the start, where it would make a file.
+    const QString linkToNothing = dir.filePath(QStringLiteral("dangling.vcd"));
+    const QString nothing = dir.filePath(QStringLiteral(".profile"));
+    ASSERT_EQ(symlink(QFile::encodeName(nothing).constData(),
+                      QFile::encodeName(linkToNothing).constData()),
+              0);
+    const QString linkToOurs = dir.filePath(QStringLiteral("link-ours.vcd"));
+    ASSERT_EQ(
+        symlink(QFile::encodeName(ours).constData(), QFile::encodeName(linkToOurs).constData()), 0);
+
+    struct Case {
+        QString path;
+        bool replaceAnyFile;
+        bool accepted;
+    } const cases[] = {
+        {dir.filePath(QStringLiteral("new.vcd")), false, true},
+        {ours, false, true},
+        {linkToOurs, false, true},
+        {theirs, false, false},
+        {empty, false, false},
+        {otherVcd, false, false},
+        {linkToTheirs, false, false},
+        {linkToNothing, false, false},
+        {theirs, true, true},
+        {linkToTheirs, true, true},
+    };
+    for (const Case& c : cases) {
+        SaveTarget target;
+        const QString problem = OpenRunRecord(c.path, c.replaceAnyFile, target);
+        if (c.accepted) {
+            EXPECT_EQ(problem, QString()) << c.path.toStdString();
+            EXPECT_TRUE(target.IsOpen());
+            continue;
+        }
+        EXPECT_FALSE(target.IsOpen());
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("«%1»").arg(c.path)))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("no es un registro de velanto")))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("--reemplazar"))) << problem.toStdString();
+    }
+    // A link is named with where it points.
+    SaveTarget target;
+    EXPECT_TRUE(OpenRunRecord(linkToTheirs, false, target)
+                    .contains(QStringLiteral("un enlace a «%1»").arg(theirs)));
+    ASSERT_EQ(OpenRunRecord(linkToOurs, false, target), QString());
+    EXPECT_EQ(target.Path(), ours);
+    EXPECT_EQ(FileBytes(theirs), "root:x:0:0:root:/root:/bin/bash\n");
+    // Told to replace it, the link to nothing is replaced, not followed.
+    ASSERT_EQ(OpenRunRecord(linkToNothing, true, target), QString());
+    EXPECT_EQ(SaveRecordAtExit(recorder, target), QString());
+    EXPECT_FALSE(QFileInfo::exists(nothing));
+    EXPECT_FALSE(IsLink(linkToNothing));
+}
+
+// The save dialog's question says where a link points, and the file it
+// names is the one written, only after a yes.
+TEST_F(CronogramaSaving, TheSaveDialogSaysWhereALinkPointsBeforeReplacing)
+{
+    CronogramaWindow window(recorder);
+    window.Chart()->resize(kChart);
+    QStringList questions;
+    bool answer = false;
+    SetQuestionSink([&](const QString& text) {
+        questions << text;
+        return answer;
+    });
+    const QString victim = dir.filePath(QStringLiteral("notas.txt"));
+    Write(victim, "mis notas\n");
+    const QString link = dir.filePath(QStringLiteral("cronograma.vcd"));
+    ASSERT_EQ(symlink("notas.txt", QFile::encodeName(link).constData()), 0);
+
+    EXPECT_FALSE(window.SaveChosen(link, false));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(
+        questions[0],
+        QStringLiteral("«%1» es un enlace a «%2». ¿Quiere reemplazar «%2»?").arg(link, victim));
+    EXPECT_EQ(FileBytes(victim), "mis notas\n");
+
+    answer = true;
+    EXPECT_TRUE(window.SaveChosen(link, false));
+    EXPECT_EQ(ReadVcd(Read(victim)).error, "");
+    EXPECT_TRUE(IsLink(link));
+
+    // A plain file: the usual question; a new one: none.
+    const QString plain = dir.filePath(QStringLiteral("vista.png"));
+    Write(plain, "old");
+    EXPECT_TRUE(window.SaveChosen(plain, true));
+    EXPECT_EQ(questions.last(), QStringLiteral("«%1» ya existe. ¿Quiere reemplazarlo?").arg(plain));
+    EXPECT_TRUE(window.SaveChosen(dir.filePath(QStringLiteral("nueva.png")), true));
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    SetQuestionSink({});
 }
 
 // ---- The ways to the window ----

@@ -277,7 +277,8 @@ TEST_F(RecordedRun, AWriteErrorIsToldAndTheOldRecordKept)
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty()) {
         GTEST_SKIP() << "prlimit (package util-linux) is not installed";
     }
-    old = "$comment an older record, to be kept $end\n";
+    old = "$date\n  2026-12-16 10:20:30\n$end\n$version\n  velanto 0.9\n$end\n"
+          "$comment an older record, to be kept $end\n";
     Start(QStringLiteral("CronogramaWriteError"), QStringLiteral("prlimit"),
           {QStringLiteral("--fsize=400"), QStringLiteral("--")});
     if (HasFatalFailure() || IsSkipped()) return;
@@ -289,6 +290,43 @@ TEST_F(RecordedRun, AWriteErrorIsToldAndTheOldRecordKept)
     EXPECT_TRUE(said.contains(QStringLiteral("se conserva como estaba"))) << said.toStdString();
     EXPECT_EQ(QByteArray::fromStdString(ReadAll(record)), old);
     EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("run.vcd")});
+}
+
+// --registro over a file that is not a record of ours: refused before any
+// window, naming the file, which keeps its bytes; --reemplazar lets it be.
+TEST(RecordedRunStart, AFileThatIsNoRecordIsRefusedUnlessToldToReplaceIt)
+{
+    const QString folder = QStringLiteral(VELANTO_SHOT_DIR "/CronogramaNoRecord");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notes = folder + QStringLiteral("/notas.txt");
+    const QByteArray bytes = "mis notas de la clase\n";
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));  // refused before any display is needed
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VELANTO_PROGRAM), {QStringLiteral("--registro"), notes});
+    ASSERT_TRUE(program.waitForFinished(30'000));
+    EXPECT_EQ(program.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("«%1» ya existe y no es un registro de velanto").arg(notes)))
+        << said.toStdString();
+    EXPECT_EQ(QByteArray::fromStdString(ReadAll(notes)), bytes);
+
+    // With the option the check is passed: the program goes on to open its
+    // display, which this environment lacks, and the file is still untouched.
+    program.start(QStringLiteral(VELANTO_PROGRAM),
+                  {QStringLiteral("--registro"), notes, QStringLiteral("--reemplazar")});
+    ASSERT_TRUE(program.waitForFinished(30'000));
+    EXPECT_FALSE(QString::fromLocal8Bit(program.readAllStandardError())
+                     .contains(QStringLiteral("no es un registro")));
 }
 
 }  // namespace

@@ -518,6 +518,27 @@ TEST(StripFolderFor, ABrokenTeachersStripIsChosenAndRefused)
     EXPECT_EQ(target, Sentinel());
 }
 
+// A teacher's strip that is a link to nothing, or a loop of links, is told
+// as any strip that cannot be opened.
+TEST(StripFolderFor, ABrokenOrLoopingLinkIsToldAsAStripThatCannotBeOpened)
+{
+    const StripFolder teacher, program;
+    program.Write("escalBMP.bmp", Valid8());
+    program.Write("puerta2.bmp", Valid8());
+    const QByteArray broken = QFile::encodeName(teacher.FilePath("escalBMP.bmp"));
+    ASSERT_EQ(::symlink("no-such-file.bmp", broken.constData()), 0);
+    const QByteArray loop = QFile::encodeName(teacher.FilePath("puerta2.bmp"));
+    ASSERT_EQ(::symlink("puerta2.bmp", loop.constData()), 0);
+    const QStringList folders{teacher.Path(), program.Path()};
+    for (const char* name : {"escalBMP.bmp", "puerta2.bmp"}) {
+        QImage target = Sentinel();
+        EXPECT_EQ(StripFolderFor(folders, name), teacher.Path()) << name;
+        EXPECT_EQ(LoadStripFile(StripFolderFor(folders, name), name, target),
+                  CannotOpenFileMessage(name));
+        EXPECT_EQ(target, Sentinel());
+    }
+}
+
 TEST(StripFolderFor, UsersDataFolderThenComputersThenProgramsOwn)
 {
     const StripFolder home;

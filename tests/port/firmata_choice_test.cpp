@@ -77,7 +77,7 @@ TEST(ArduinoVendors, TheUdevRuleCoversTheDetectedVendors)
 {
     QFile rules(QStringLiteral(VELANTO_SOURCE_DIR "/packaging/70-velanto.rules"));
     ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
-    const QRegularExpression vendor(QStringLiteral(R"re(ATTRS\{idVendor\}=="([0-9a-f]{4})")re"));
+    const QRegularExpression vendor(QStringLiteral(R"re(ENV\{ID_VENDOR_ID\}=="([0-9a-f]{4})")re"));
     QSet<std::uint16_t> inRules;
     for (auto match = vendor.globalMatch(QString::fromUtf8(rules.readAll())); match.hasNext();) {
         inRules.insert(static_cast<std::uint16_t>(match.next().captured(1).toUInt(nullptr, 16)));
