@@ -127,6 +127,7 @@ int main(int argc, char* argv[])
     SignalRecorder recorder;
     TForm1 form(recorder);
     StudentSession students(form);
+    form.Messages->Say(settingsProblem);  // nothing when the settings were read
     WireStudentPrograms(form, board, students, line.studentPrograms);
     // Queued: every message waits for the window and never opens inside a tick.
     QObject::connect(
