@@ -18,6 +18,9 @@
 enum class SignalGroup : std::uint8_t { Board, Simulator };
 inline constexpr std::size_t kSignalGroupCount = 2;
 inline constexpr std::array<const char*, kSignalGroupCount> kSignalGroupNames{"Placa", "Simulador"};
+// Both groups, in the order every view and file shows them.
+inline constexpr std::array<SignalGroup, kSignalGroupCount> kSignalGroups{SignalGroup::Board,
+                                                                          SignalGroup::Simulator};
 
 // Bit i of a group's levels is line i of the board's table.
 inline constexpr std::size_t kSignalLineCount = kBoardLineCount;

@@ -51,8 +51,6 @@ std::int64_t FileTime(std::int64_t microseconds)
     return (microseconds + kVcdUnit / 2) / kVcdUnit;
 }
 
-constexpr std::array<SignalGroup, kSignalGroupCount> kGroups{SignalGroup::Board,
-                                                             SignalGroup::Simulator};
 constexpr std::array<const char*, kSignalGroupCount> kWirePrefixes{"placa_", "sim_"};
 
 }  // namespace
@@ -90,7 +88,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
                std::to_string(recorder.Dropped()) + " cambios anteriores no cabian en memoria.\n";
     }
     out += "$end\n$timescale 1 ms $end\n";
-    for (SignalGroup group : kGroups) {
+    for (SignalGroup group : kSignalGroups) {
         out += "$scope module ";
         out += VcdScopeName(group);
         out += " $end\n";
@@ -109,7 +107,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     // changes made at that same moment.
     std::array<LineLevels, kSignalGroupCount> written{};
     std::array<LineLevels, kSignalGroupCount> state{};
-    for (SignalGroup group : kGroups)
+    for (SignalGroup group : kSignalGroups)
         state[static_cast<std::size_t>(group)] = recorder.Before(group);
     std::size_t next = 0;
     for (; next < recorder.Size() && recorder[next].time <= from; ++next) {
@@ -117,7 +115,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     }
     const std::int64_t first = FileTime(from);
     out += "#" + std::to_string(first) + "\n$dumpvars\n";
-    for (SignalGroup group : kGroups) {
+    for (SignalGroup group : kSignalGroups) {
         for (std::size_t i = 0; i < kSignalLineCount; ++i) {
             out += ValueChar(ValueOf(state[static_cast<std::size_t>(group)], i));
             out += VcdIdentifier(group, i);
@@ -140,7 +138,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
         }
         std::int64_t stamp = std::max(FileTime(time), lastTime);
         bool any = false;
-        for (SignalGroup group : kGroups) {
+        for (SignalGroup group : kSignalGroups) {
             const std::size_t g = static_cast<std::size_t>(group);
             for (std::size_t i = 0; i < kSignalLineCount; ++i) {
                 if (ValueOf(state[g], i) == ValueOf(written[g], i)) continue;
@@ -152,7 +150,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
         // A moment held back into the millisecond of the one before joins it.
         if (stamp != lastTime) out += "#" + std::to_string(stamp) + "\n";
         lastTime = stamp;
-        for (SignalGroup group : kGroups) {
+        for (SignalGroup group : kSignalGroups) {
             const std::size_t g = static_cast<std::size_t>(group);
             for (std::size_t i = 0; i < kSignalLineCount; ++i) {
                 const LineValue value = ValueOf(state[g], i);

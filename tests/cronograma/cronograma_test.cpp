@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -670,6 +672,106 @@ TEST(CronogramaPicture, ThePictureHasATitleWithTheDateAndTheInterval)
     // Below it, the chart as the window paints it.
     EXPECT_EQ(picture.copy(0, cronograma::kTitleHeight, kChart.width(), kChart.height()),
               Paint(recorder, state));
+}
+
+// ---- The view's state ----
+
+// The zoom's steps from a paused view of 0..100 s, each row one sequence of
+// steps: where it lands, and whether the view paused.
+TEST(CronogramaView, TheZoomStepsWithinItsBoundsAroundTheAnchor)
+{
+    struct Row {
+        const char* name;
+        bool paused;
+        int steps;
+        std::optional<std::int64_t> anchor;
+        std::int64_t span;
+        std::int64_t end;
+        bool pausedAfter;
+    };
+    const Row rows[] = {
+        // Live: the present stays at the right edge.
+        {"live narrower", false, 1, std::nullopt, 10'000'000, 100'000'000, false},
+        {"live to the narrowest", false, 30, std::nullopt, 200'000, 100'000'000, false},
+        // The widest is the whole record or 10 minutes, whichever is more.
+        {"live to the widest", false, -30, std::nullopt, 600'000'000, 100'000'000, false},
+        // Around an anchor: it keeps its place (a quarter of the view) and the view pauses.
+        {"anchored", false, 1, 85'000'000, 10'000'000, 92'500'000, true},
+        // Paused with no anchor: around the middle, held within the record.
+        {"paused middle", true, 1, std::nullopt, 10'000'000, 95'000'000, true},
+        {"paused wider", true, -1, std::nullopt, 60'000'000, 100'000'000, true},
+    };
+    for (const Row& row : rows) {
+        std::int64_t now = 100'000'000;
+        SignalRecorder recorder([&now] { return now; });
+        now = 200'000'000;  // the recorder started at 100 s: 100 s of record
+        cronograma::ViewState view(recorder);
+        view.Follow();
+        view.SetPaused(row.paused);
+        view.ZoomSteps(row.steps, row.anchor);
+        EXPECT_EQ(view.Span(), row.span) << row.name;
+        EXPECT_EQ(view.End(), row.end) << row.name;
+        EXPECT_EQ(view.Paused(), row.pausedAfter) << row.name;
+    }
+}
+
+TEST(CronogramaView, PanAndEdgesStayWithinTheRecord)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    recorder.StartWith(SignalGroup::Simulator, 0x00, 0x00);
+    now = 30'000'000;
+    recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);
+    now = 100'000'000;
+    cronograma::ViewState view(recorder);
+    view.Follow();
+    view.Pan(-0.5);  // 10 s earlier, and paused
+    EXPECT_TRUE(view.Paused());
+    EXPECT_EQ(view.End(), 90'000'000);
+    view.Pan(-100);  // never before the record's start
+    EXPECT_EQ(view.Window().Start(), 0);
+    view.Pan(+100);  // nor after its present
+    EXPECT_EQ(view.End(), 100'000'000);
+
+    view.ChooseLine(cronograma::ChartLine{SignalGroup::Simulator, 6});  // P1
+    ASSERT_TRUE(view.JumpToEdge(false));
+    EXPECT_EQ(view.Cursor(), 30'000'000);
+    EXPECT_TRUE(view.Window().Start() <= 30'000'000 && 30'000'000 <= view.End());
+    const cronograma::TimeWindow before = view.Window();
+    EXPECT_FALSE(view.JumpToEdge(false));
+    EXPECT_EQ(view.Window(), before) << "no edge: nothing moves";
+    view.ToggleMarker();
+    EXPECT_EQ(view.Marker(), 30'000'000);
+    view.ToggleMarker();
+    EXPECT_EQ(view.Marker(), std::nullopt);
+    view.ChooseLine(-100);
+    EXPECT_EQ(view.Chosen(), (cronograma::ChartLine{SignalGroup::Board, 0}));
+}
+
+// One key per action in the hints, no key twice, and each works in the window.
+TEST(CronogramaView, EveryKeyOfTheTableIsOneActionsAndNamedInTheHints)
+{
+    std::set<int> keys;
+    std::set<cronograma::ViewAction> actions;
+    for (const cronograma::ViewKey& key : cronograma::kViewKeys) {
+        EXPECT_TRUE(keys.insert(key.key).second) << key.key;
+        actions.insert(key.action);
+        EXPECT_STRNE(cronograma::KeyText(key.action), "");
+    }
+    EXPECT_EQ(actions.size(), static_cast<std::size_t>(cronograma::ViewAction::Close) + 1);
+
+    SignalRecorder recorder;
+    CronogramaWindow window(recorder);
+    QStringList hints;
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        hints << button->toolTip();
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) hints << label->text();
+    const QString all = hints.join(u'\n');
+    for (const cronograma::ViewKey& key : cronograma::kViewKeys) {
+        if (!key.text) continue;
+        EXPECT_TRUE(all.contains(QString::fromUtf8(key.text))) << key.text;
+    }
 }
 
 // ---- The window ----
