@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -33,8 +33,13 @@ std::string QuotedPath(std::string_view path)
 std::string AsciiLabel(std::string_view text)
 {
     static constexpr std::array<std::pair<std::string_view, char>, 7> kLetters{{
-        {"\u00e1", 'a'}, {"\u00e9", 'e'}, {"\u00ed", 'i'}, {"\u00f3", 'o'},
-        {"\u00fa", 'u'}, {"\u00f1", 'n'}, {"\u00fc", 'u'},
+        {"\u00e1", 'a'},
+        {"\u00e9", 'e'},
+        {"\u00ed", 'i'},
+        {"\u00f3", 'o'},
+        {"\u00fa", 'u'},
+        {"\u00f1", 'n'},
+        {"\u00fc", 'u'},
     }};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
@@ -55,7 +60,8 @@ std::string AsciiLabel(std::string_view text)
 // One line's trace under its label: "+{D1 motor P1} Placa.placa_D1_motor_P1".
 std::string Trace(SignalGroup group, std::size_t wire, const std::string& label)
 {
-    return "+{" + AsciiLabel(label) + "} " + VcdScopeName(group) + "." + VcdWireName(group, wire) + "\n";
+    return "+{" + AsciiLabel(label) + "} " + VcdScopeName(group) + "." + VcdWireName(group, wire) +
+           "\n";
 }
 
 // The lines in the order a teacher reads them: the pushbuttons and end
@@ -83,8 +89,8 @@ double GtkwaveZoom(std::int64_t span, int width)
     return -std::log2(200.0 * unitsPerPixel);
 }
 
-std::string RecordView(std::string_view recordPath, std::string_view viewPath,
-                       std::int64_t first, std::int64_t last)
+std::string RecordView(std::string_view recordPath, std::string_view viewPath, std::int64_t first,
+                       std::int64_t last)
 {
     std::string out;
     out += "[*] Vista de GTKWave de un registro de velanto: gtkwave " +
@@ -95,8 +101,7 @@ std::string RecordView(std::string_view recordPath, std::string_view viewPath,
     out += "[size] " + std::to_string(kGtkwaveWidth) + " " + std::to_string(kGtkwaveHeight) + "\n";
     out += "[pos] -1 -1\n";
     char zoom[64];
-    std::snprintf(zoom, sizeof zoom, "*%.6f -1",
-                  GtkwaveZoom(last - first, kGtkwaveTracesWidth));
+    std::snprintf(zoom, sizeof zoom, "*%.6f -1", GtkwaveZoom(last - first, kGtkwaveTracesWidth));
     out += zoom;
     for (int i = 0; i < 26; ++i) out += " -1";  // no marker, no named markers
     out += "\n";

@@ -30,5 +30,5 @@ double GtkwaveZoom(std::int64_t span, int width);
 // view when both were moved together), whose times run from `first` to
 // `last` in the file's unit. A path GTKWave could not read back as one
 // (a double quote, a line break) is left out for the record's name alone.
-std::string RecordView(std::string_view recordPath, std::string_view viewPath,
-                       std::int64_t first, std::int64_t last);
+std::string RecordView(std::string_view recordPath, std::string_view viewPath, std::int64_t first,
+                       std::int64_t last);

@@ -68,13 +68,17 @@ void RunRecord::SaveInBackground()
     recorder_.CopyTo(*copy_);
     working_ = true;
     worker_ = std::thread([this] {
-        const QString failure = WriteWholeFile(path_, RecordBytes(*copy_));
+        bool written = false;
+        const QString cause = WriteRecordAndView(path_, RecordBytes(*copy_),
+                                                 RecordViewBytes(*copy_, path_), &written);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            lastFailure_ = failure;
+            lastFailure_ = written ? RecordFailure(path_, cause, true, true) : cause;
         }
         ++savesDone_;
         working_ = false;
+        // Told as soon as the loop takes it, not at the next save.
+        QMetaObject::invokeMethod(this, &RunRecord::CheckLastSave, Qt::QueuedConnection);
     });
 }
 
@@ -88,6 +92,10 @@ void RunRecord::CheckLastSave()
     if (failure == toldFailure_) return;
     toldFailure_ = failure;
     if (failure.isEmpty() || !tell_) return;
+    if (failure.startsWith(QStringLiteral("El registro se ha guardado"))) {
+        tell_(failure);  // the record is safe; only its view for GTKWave is not
+        return;
+    }
     tell_(QStringLiteral("no se pudo guardar el registro en «%1» durante la sesión: %2. Se "
                          "volverá a intentar cada %3 s y al terminar.")
               .arg(path_, failure)
@@ -99,10 +107,11 @@ bool RunRecord::End(bool tellSuccess)
     std::call_once(ended_, [this, tellSuccess] {
         timer_->stop();
         Join();
-        const QString failure = SaveRecordAtExit(recorder_, path_);
-        endResult_ = failure.isEmpty();
+        bool written = false;
+        const QString failure = SaveRecordAtExit(recorder_, path_, &written);
+        endResult_ = written;
         if (!tell_) return;
-        if (!endResult_) {
+        if (!failure.isEmpty()) {
             tell_(failure);
         } else if (tellSuccess) {
             tell_(QStringLiteral("el registro se ha guardado en «%1».").arg(path_));

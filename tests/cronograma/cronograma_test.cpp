@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -1133,7 +1134,11 @@ TEST_F(CronogramaSaving, AFailedSaveIsToldAndTheRecordCanBeSavedAfter)
     EXPECT_EQ(file.ValueAt(file.Id("Placa", "placa_S3_S2"), 0), '1');
     EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 1'500), '1');
     EXPECT_EQ(file.times.back(), 2'000);
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("run.vcd")});
+    // Its view for GTKWave beside it, naming it.
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("run.gtkw"), QStringLiteral("run.vcd")}));
+    EXPECT_NE(Read(dir.filePath(QStringLiteral("run.gtkw")))
+                  .find("[dumpfile] \"" + QFile::encodeName(good).toStdString() + "\"\n"),
+              std::string::npos);
 }
 
 // Sets a file-size limit below the record's size for the life of the object,
@@ -1195,7 +1200,7 @@ TEST_F(CronogramaSaving, AWriteErrorIsToldAndTheOldFileKeepsItsBytes)
     struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(record).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(Files().size(), 2);
+    EXPECT_EQ(Files().size(), 3);  // and the record's view
 }
 
 // A target that is not a regular file is refused and left as it was: a
@@ -1233,8 +1238,18 @@ TEST_F(CronogramaSaving, ThePictureIsAPngOfTheChartUnderItsTitle)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("No se pudo guardar la imagen")));
 }
 
-TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFolder)
+TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheUsersStateFolder)
 {
+    QTemporaryDir home;
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&oldState] {
+        if (oldState.isNull()) {
+            qunsetenv("XDG_STATE_HOME");
+        } else {
+            qputenv("XDG_STATE_HOME", oldState);
+        }
+    });
     QTemporaryDir gone;
     const QString path = gone.filePath(QStringLiteral("run.vcd"));
     EXPECT_EQ(RecordPathProblem(path), QString());  // fine at the start
@@ -1244,7 +1259,8 @@ TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFold
     ASSERT_TRUE(message.contains(QStringLiteral("no existe"))) << message.toStdString();
     const qsizetype start = message.lastIndexOf(QStringLiteral("«")) + 1;
     const QString spare = message.mid(start, message.lastIndexOf(QStringLiteral("»")) - start);
-    ASSERT_TRUE(spare.startsWith(QDir::tempPath())) << message.toStdString();
+    ASSERT_TRUE(spare.startsWith(home.filePath(QStringLiteral("velanto/"))))
+        << message.toStdString();
     EXPECT_TRUE(QFileInfo(spare).fileName().startsWith(QStringLiteral("velanto-registro-")));
     const VcdFile file = ReadVcd(Read(spare));
     QFile::remove(spare);
@@ -1285,7 +1301,7 @@ TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
     now = 5'000'000;
     EXPECT_TRUE(run.End());
     EXPECT_EQ(ReadVcd(Read(path)).times.back(), 4'000);
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("clase.vcd")});
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("clase.gtkw"), QStringLiteral("clase.vcd")}));
 }
 
 // A save as it goes that fails is told once, and the last good one stays.
@@ -1306,6 +1322,8 @@ TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
     {
         const FileSizeLimit limit(static_cast<rlim_t>(good.size()) + 10);
         run.SaveInBackground();
+        // Told when the save ends, through the loop: not at the next save.
+        EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 10'000));
         run.WaitForSave();
         run.SaveInBackground();
         run.WaitForSave();
@@ -1466,20 +1484,20 @@ TEST(CronogramaCommandLine, OpensTheWindowAndNamesTheRecord)
     EXPECT_TRUE(help.out.contains(QStringLiteral("--registro ARCHIVO")));
 }
 
-TEST(CronogramaQuitOnSignal, TermIntAndHupEndTheLoopAndTheOldHandlersComeBack)
+TEST(CronogramaQuitOnSignal, TermIntHupAndQuitEndTheLoopAndTheOldHandlersComeBack)
 {
     int calls = 0;
     {
         QuitOnSignal quit([&calls] { ++calls; });
         ASSERT_TRUE(quit.IsInstalled());
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
             const int before = calls;
             std::raise(signal);  // the handler has written to the pipe on return
             for (int i = 0; i < 100 && calls == before; ++i) QCoreApplication::processEvents();
             EXPECT_EQ(calls, before + 1) << signal;
         }
     }
-    for (int signal : {SIGTERM, SIGHUP}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
