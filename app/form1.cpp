@@ -151,6 +151,7 @@ void TForm1::ControladoraClick(QObject*)
         Tempo->start();
     }
     BotonActivar->SetChecked(Tempo->isActive());
+    recorder_.SetReading(SignalGroup::Board, Tempo->isActive());  // unknown while not read
     DescribePolling(*this);
 }
 

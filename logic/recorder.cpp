@@ -25,6 +25,42 @@ LineLevels DataLevelsOf(std::uint8_t data)
     return {static_cast<std::uint8_t>(all.levels & kDataLinesMask), kDataLinesMask};
 }
 
+namespace {
+
+// The index in the board's table of the data line `bit`.
+constexpr std::size_t DataLine(unsigned bit)
+{
+    for (std::size_t i = 0; i < kSignalLineCount; ++i) {
+        if (kSignalLines[i].reg == BoardRegister::Data && kSignalLines[i].bit == bit) return i;
+    }
+    return kSignalLineCount;
+}
+constexpr std::size_t kTowardsP2 = DataLine(0);  // D0
+constexpr std::size_t kTowardsP1 = DataLine(1);  // D1
+static_assert(kTowardsP2 < kSignalLineCount && kTowardsP1 < kSignalLineCount);
+
+}  // namespace
+
+MotorMotion MotionOf(LineLevels lines)
+{
+    const LineValue p2 = ValueOf(lines, kTowardsP2);
+    const LineValue p1 = ValueOf(lines, kTowardsP1);
+    if (p2 == LineValue::Unknown || p1 == LineValue::Unknown) return MotorMotion::Unknown;
+    if (p1 == p2) return MotorMotion::Stopped;
+    return p1 == LineValue::High ? MotorMotion::Up : MotorMotion::Down;
+}
+
+const char* MotionName(MotorMotion motion)
+{
+    switch (motion) {
+    case MotorMotion::Stopped: return "parado";
+    case MotorMotion::Up: return "sube";
+    case MotorMotion::Down: return "baja";
+    case MotorMotion::Unknown: break;
+    }
+    return "?";
+}
+
 SignalRecorder::Clock SignalRecorder::SteadyClock()
 {
     return [] {
@@ -53,6 +89,8 @@ void SignalRecorder::SetClock(Clock clock)
     keptFrom_ = 0;
     before_ = {};
     current_ = {};
+    lastRead_ = {};
+    unread_ = {};
     std::fill_n(blockLines_.get(), BlockCount(), std::uint16_t{0});
 }
 
@@ -82,6 +120,8 @@ bool SignalRecorder::CopyTo(SignalRecorder& copy) const
     copy.keptFrom_ = keptFrom_;
     copy.before_ = before_;
     copy.current_ = current_;
+    copy.lastRead_ = lastRead_;
+    copy.unread_ = unread_;
     // Every block may hold any line: the copy is for saving, not for a view.
     std::fill_n(copy.blockLines_.get(), copy.BlockCount(), std::uint16_t{0xFFFF});
     return true;
@@ -115,6 +155,24 @@ void SignalRecorder::StartWith(SignalGroup group, std::uint8_t status, std::uint
         return;
     }
     before_[g] = current_[g] = LevelsOf(status, data);
+}
+
+void SignalRecorder::SetReading(SignalGroup group, bool reading)
+{
+    const std::size_t g = Index(group);
+    if (unread_[g] == !reading) return;
+    unread_[g] = !reading;
+    const LineLevels now = current_[g];
+    if (!reading) {
+        lastRead_[g] = now;
+        if (now != LineLevels{}) Store(group, LineLevels{});
+        return;
+    }
+    const auto back = static_cast<std::uint8_t>(lastRead_[g].known & ~now.known);
+    const LineLevels lines{static_cast<std::uint8_t>(now.levels | (lastRead_[g].levels & back)),
+                           static_cast<std::uint8_t>(now.known | back)};
+    lastRead_[g] = {};
+    if (lines != now) Store(group, lines);
 }
 
 void SignalRecorder::Store(SignalGroup group, LineLevels lines)

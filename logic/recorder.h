@@ -18,6 +18,9 @@
 enum class SignalGroup : std::uint8_t { Board, Simulator };
 inline constexpr std::size_t kSignalGroupCount = 2;
 inline constexpr std::array<const char*, kSignalGroupCount> kSignalGroupNames{"Placa", "Simulador"};
+// Both groups, in the order every view and file shows them.
+inline constexpr std::array<SignalGroup, kSignalGroupCount> kSignalGroups{SignalGroup::Board,
+                                                                          SignalGroup::Simulator};
 
 // Bit i of a group's levels is line i of the board's table.
 inline constexpr std::size_t kSignalLineCount = kBoardLineCount;
@@ -46,6 +49,15 @@ inline std::uint8_t ChangedLines(LineLevels a, LineLevels b)
         (static_cast<unsigned>(a.levels ^ b.levels) & a.known & b.known) |
         static_cast<unsigned>(a.known ^ b.known));
 }
+
+// What the motor does, from the two lines that command it: D1 alone runs it
+// towards P1 (the device goes up, to S1), D0 alone towards P2 (down, to S2);
+// both lines or neither stop it (the board's stop command is 0x0F, the
+// simulator's boxes clear). Unknown while either line is.
+enum class MotorMotion : std::uint8_t { Stopped, Up, Down, Unknown };
+MotorMotion MotionOf(LineLevels lines);
+// "parado", "sube", "baja", "?"
+const char* MotionName(MotorMotion motion);
 
 // The levels of every line from the status and data bytes.
 LineLevels LevelsOf(std::uint8_t status, std::uint8_t data);
@@ -97,6 +109,12 @@ public:
     // the group is known from the record's first moment. Once the group has
     // a change, it is recorded as a change.
     void StartWith(SignalGroup group, std::uint8_t status, std::uint8_t data);
+    // The group stops being read (the polling switched off): its lines are
+    // unknown from now on, but for what the program writes to them
+    // (RecordData). Read again: the lines still unknown take back the levels
+    // last read, which hold until a reading differs; the polling records
+    // that reading on its first tick, at most one tick later.
+    void SetReading(SignalGroup group, bool reading);
 
     std::int64_t Now() const;  // microseconds since the start
     // When the recorder started, on the wall clock, for a saved file's date.
@@ -159,4 +177,6 @@ private:
     std::int64_t keptFrom_ = 0;
     std::array<LineLevels, kSignalGroupCount> before_{};
     std::array<LineLevels, kSignalGroupCount> current_{};
+    std::array<LineLevels, kSignalGroupCount> lastRead_{};  // as the reading stopped
+    std::array<bool, kSignalGroupCount> unread_{};          // while it is stopped
 };

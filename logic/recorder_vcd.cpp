@@ -51,21 +51,34 @@ std::int64_t FileTime(std::int64_t microseconds)
     return (microseconds + kVcdUnit / 2) / kVcdUnit;
 }
 
-constexpr std::array<SignalGroup, kSignalGroupCount> kGroups{SignalGroup::Board,
-                                                             SignalGroup::Simulator};
 constexpr std::array<const char*, kSignalGroupCount> kWirePrefixes{"placa_", "sim_"};
 
 }  // namespace
 
-char VcdIdentifier(SignalGroup group, std::size_t line)
+LineValue WireValue(LineLevels lines, std::size_t wire)
 {
-    return static_cast<char>('!' + static_cast<std::size_t>(group) * kSignalLineCount + line);
+    if (wire < kSignalLineCount) return ValueOf(lines, wire);
+    const MotorMotion motion = MotionOf(lines);
+    if (motion == MotorMotion::Unknown) return LineValue::Unknown;
+    const MotorMotion shown = wire == kMotorUpWire ? MotorMotion::Up : MotorMotion::Down;
+    return motion == shown ? LineValue::High : LineValue::Low;
 }
 
-std::string VcdWireName(SignalGroup group, std::size_t line)
+char VcdIdentifier(SignalGroup group, std::size_t wire)
 {
-    return std::string(kWirePrefixes[static_cast<std::size_t>(group)]) +
-           kSignalLines[line].wireName;
+    // The lines first ('!' to '0'), as files of earlier versions had them.
+    const std::size_t g = static_cast<std::size_t>(group);
+    if (wire < kSignalLineCount) return static_cast<char>('!' + g * kSignalLineCount + wire);
+    return static_cast<char>('!' + kSignalGroupCount * kSignalLineCount + g * kMotorWireCount +
+                             (wire - kSignalLineCount));
+}
+
+std::string VcdWireName(SignalGroup group, std::size_t wire)
+{
+    const std::string prefix = kWirePrefixes[static_cast<std::size_t>(group)];
+    if (wire == kMotorUpWire) return prefix + "motor_sube";
+    if (wire == kMotorDownWire) return prefix + "motor_baja";
+    return prefix + kSignalLines[wire].wireName;
 }
 
 const char* VcdScopeName(SignalGroup group)
@@ -83,18 +96,20 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     out += "$date\n  " + LocalDate(recorder.StartedAt() + std::chrono::microseconds(from)) +
            "\n$end\n";
     out += "$version\n  " + Ascii(version) + "\n$end\n";
-    out += "$comment\n  Lineas de la placa y del simulador; tiempos en ms desde el inicio;"
-           " x: linea aun no vista.\n";
+    out += "$comment\n  Lineas de la placa y del simulador; tiempos en ms desde el inicio, " +
+           LocalDate(recorder.StartedAt()) +
+           "; x: linea aun no vista, o placa sin leer (lectura apagada); motor_sube y"
+           " motor_baja: el motor hacia P1 o hacia P2, de D1 y D0.\n";
     if (recorder.Dropped() > 0) {
         out += "  El registro empieza a los " + Seconds(from) + " s: los " +
                std::to_string(recorder.Dropped()) + " cambios anteriores no cabian en memoria.\n";
     }
     out += "$end\n$timescale 1 ms $end\n";
-    for (SignalGroup group : kGroups) {
+    for (SignalGroup group : kSignalGroups) {
         out += "$scope module ";
         out += VcdScopeName(group);
         out += " $end\n";
-        for (std::size_t i = 0; i < kSignalLineCount; ++i) {
+        for (std::size_t i = 0; i < kVcdWireCount; ++i) {
             out += "$var wire 1 ";
             out += VcdIdentifier(group, i);
             out += ' ';
@@ -109,7 +124,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     // changes made at that same moment.
     std::array<LineLevels, kSignalGroupCount> written{};
     std::array<LineLevels, kSignalGroupCount> state{};
-    for (SignalGroup group : kGroups)
+    for (SignalGroup group : kSignalGroups)
         state[static_cast<std::size_t>(group)] = recorder.Before(group);
     std::size_t next = 0;
     for (; next < recorder.Size() && recorder[next].time <= from; ++next) {
@@ -117,9 +132,9 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
     }
     const std::int64_t first = FileTime(from);
     out += "#" + std::to_string(first) + "\n$dumpvars\n";
-    for (SignalGroup group : kGroups) {
-        for (std::size_t i = 0; i < kSignalLineCount; ++i) {
-            out += ValueChar(ValueOf(state[static_cast<std::size_t>(group)], i));
+    for (SignalGroup group : kSignalGroups) {
+        for (std::size_t i = 0; i < kVcdWireCount; ++i) {
+            out += ValueChar(WireValue(state[static_cast<std::size_t>(group)], i));
             out += VcdIdentifier(group, i);
             out += '\n';
         }
@@ -129,7 +144,7 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
 
     // The file time each wire last changed at; a moment that changes a wire
     // again within that millisecond goes a millisecond later.
-    std::array<std::array<std::int64_t, kSignalLineCount>, kSignalGroupCount> changedAt;
+    std::array<std::array<std::int64_t, kVcdWireCount>, kSignalGroupCount> changedAt;
     for (auto& group : changedAt) group.fill(first);
     std::int64_t lastTime = first;
     while (next < recorder.Size()) {
@@ -140,10 +155,10 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
         }
         std::int64_t stamp = std::max(FileTime(time), lastTime);
         bool any = false;
-        for (SignalGroup group : kGroups) {
+        for (SignalGroup group : kSignalGroups) {
             const std::size_t g = static_cast<std::size_t>(group);
-            for (std::size_t i = 0; i < kSignalLineCount; ++i) {
-                if (ValueOf(state[g], i) == ValueOf(written[g], i)) continue;
+            for (std::size_t i = 0; i < kVcdWireCount; ++i) {
+                if (WireValue(state[g], i) == WireValue(written[g], i)) continue;
                 any = true;
                 if (changedAt[g][i] >= stamp) stamp = changedAt[g][i] + 1;
             }
@@ -152,11 +167,11 @@ std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version
         // A moment held back into the millisecond of the one before joins it.
         if (stamp != lastTime) out += "#" + std::to_string(stamp) + "\n";
         lastTime = stamp;
-        for (SignalGroup group : kGroups) {
+        for (SignalGroup group : kSignalGroups) {
             const std::size_t g = static_cast<std::size_t>(group);
-            for (std::size_t i = 0; i < kSignalLineCount; ++i) {
-                const LineValue value = ValueOf(state[g], i);
-                if (value == ValueOf(written[g], i)) continue;
+            for (std::size_t i = 0; i < kVcdWireCount; ++i) {
+                const LineValue value = WireValue(state[g], i);
+                if (value == WireValue(written[g], i)) continue;
                 out += ValueChar(value);
                 out += VcdIdentifier(group, i);
                 out += '\n';

@@ -15,18 +15,29 @@
 inline constexpr std::int64_t kVcdUnit = 1000;  // microseconds
 
 // From the start of the kept record to `endTime` (microseconds, as the
-// recorder counts them). The file says from when it starts: its date, a
-// comment with the changes the ring dropped, and the levels at that time.
+// recorder counts them). The file says from when it starts: its date, the
+// date and time the record began in a comment, the changes the ring
+// dropped, and the levels at that time.
 // Times are rounded to the nearest millisecond; a moment that would share
 // its millisecond with an earlier change of one of its wires is written a
 // millisecond after it, so that no pulse, however short, is lost.
 std::string RecordToVcd(const SignalRecorder& recorder, std::string_view version,
                         std::int64_t endTime);
 
-// The identifier of a line's wire in the file.
-char VcdIdentifier(SignalGroup group, std::size_t line);
-// The name of a line's wire, unique in the whole file (sigrok and PulseView
-// drop the scopes): "placa_S7_S1", "sim_S7_S1".
-std::string VcdWireName(SignalGroup group, std::size_t line);
+// Each group's wires: its eight lines, then two the file derives from the
+// motor's lines, for readers that show wires only (sigrok, PulseView):
+// "motor_sube" is 1 while the motor runs towards P1, "motor_baja" towards
+// P2; both 0 while it is stopped, x while a motor line is unknown.
+inline constexpr std::size_t kMotorWireCount = 2;
+inline constexpr std::size_t kVcdWireCount = kSignalLineCount + kMotorWireCount;
+inline constexpr std::size_t kMotorUpWire = kSignalLineCount;
+inline constexpr std::size_t kMotorDownWire = kSignalLineCount + 1;
+LineValue WireValue(LineLevels lines, std::size_t wire);
+
+// The identifier of a wire in the file (a line, or a motor wire).
+char VcdIdentifier(SignalGroup group, std::size_t wire);
+// The name of a wire, unique in the whole file (sigrok and PulseView drop
+// the scopes): "placa_S7_S1", "sim_S7_S1", "placa_motor_sube".
+std::string VcdWireName(SignalGroup group, std::size_t wire);
 // The scope of a group: "Placa", "Simulador".
 const char* VcdScopeName(SignalGroup group);

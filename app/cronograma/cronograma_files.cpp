@@ -2,11 +2,14 @@
 
 #include "app/cronograma/whole_file.h"
 #include "logic/recorder.h"
+#include "logic/recorder_gtkw.h"
 #include "logic/recorder_vcd.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -26,6 +29,45 @@ QByteArray RecordBytes(const SignalRecorder& recorder)
         RecordToVcd(recorder, "velanto " VELANTO_VERSION, recorder.Now()));
 }
 
+QString RecordViewPath(const QString& path)
+{
+    return QFile::decodeName(
+        QByteArray::fromStdString(GtkwaveViewPath(QFile::encodeName(path).toStdString())));
+}
+
+QByteArray RecordViewBytes(const SignalRecorder& recorder, const QString& path)
+{
+    // The file's first and last times, in its unit, as RecordToVcd writes them.
+    const auto inFile = [](std::int64_t time) { return (time + kVcdUnit / 2) / kVcdUnit; };
+    const QString record = QFileInfo(path).absoluteFilePath();
+    return QByteArray::fromStdString(
+        RecordView(QFile::encodeName(record).toStdString(),
+                   QFile::encodeName(RecordViewPath(record)).toStdString(),
+                   inFile(recorder.KeptFrom()), inFile(recorder.Now())));
+}
+
+QString WriteRecordAndView(const SaveTarget& target, const QByteArray& record,
+                           const QByteArray& view, bool* recordWritten)
+{
+    QString cause = target.Write(record);
+    if (recordWritten) *recordWritten = cause.isEmpty();
+    if (!cause.isEmpty()) return cause;
+    return target.WriteBeside(QFile::encodeName(QFileInfo(RecordViewPath(target.Path())).fileName()),
+                              view);
+}
+
+QString RecordFailure(const QString& path, const QString& cause, bool recordWritten, bool existed)
+{
+    if (cause.isEmpty()) return {};
+    if (recordWritten) {
+        return QStringLiteral("El registro se ha guardado en %1, pero no su vista para GTKWave en "
+                              "%2: %3.")
+            .arg(Quoted(path), Quoted(RecordViewPath(path)), cause);
+    }
+    return QStringLiteral("No se pudo guardar el registro en %1: %2.%3")
+        .arg(Quoted(path), cause, KeptNote(existed));
+}
+
 QString SaveRecordFile(const SignalRecorder& recorder, const QString& path)
 {
     SaveTarget target;
@@ -37,11 +79,19 @@ QString SaveRecordFile(const SignalRecorder& recorder, const SaveTarget& target,
                        const QString& shown, const QString& openProblem)
 {
     const bool existed = target.Exists();
-    const QString cause = openProblem.isEmpty() ? target.Write(RecordBytes(recorder)) : openProblem;
+    bool written = false;
+    const QString cause =
+        openProblem.isEmpty()
+            ? WriteRecordAndView(target, RecordBytes(recorder),
+                                 RecordViewBytes(recorder, target.Path()), &written)
+            : openProblem;
     if (cause.isEmpty()) return {};
-    return QStringLiteral("No se pudo guardar el registro en %1: %2.%3 El registro sigue en "
-                          "memoria; pruebe con otro nombre o en otra carpeta.")
-        .arg(Quoted(shown), cause, KeptNote(existed));
+    QString message = RecordFailure(shown, cause, written, existed);
+    if (!written) {
+        message += QStringLiteral(" El registro sigue en memoria; pruebe con otro nombre o en otra "
+                                  "carpeta.");
+    }
+    return message;
 }
 
 QString SavePictureFile(const QImage& picture, const QString& path)
@@ -111,25 +161,40 @@ QString RecordPathProblem(const QString& path)
     return OpenRunRecord(path, false, target);
 }
 
-QString SaveRecordBytesAtExit(const QByteArray& bytes, const SaveTarget& target)
+QString SpareRecordFolder()
+{
+    // The user's state folder (XDG), then the documents folder, then home.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) state = QDir::home().filePath(QStringLiteral(".local/state"));
+    const QStringList candidates{
+        QDir(state).filePath(QStringLiteral("velanto")),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isWritable()) {
+            return folder;
+        }
+    }
+    return QDir::homePath();
+}
+
+QString SaveRecordAtExit(const SignalRecorder& recorder, const SaveTarget& target, bool* written)
 {
     const bool existed = target.Exists();
-    const QString cause = target.Write(bytes);
-    if (cause.isEmpty()) return {};
+    const QByteArray bytes = RecordBytes(recorder);
+    bool recordWritten = false;
+    const QString cause = WriteRecordAndView(target, bytes, RecordViewBytes(recorder, target.Path()),
+                                             &recordWritten);
+    if (written) *written = recordWritten;
+    const QString message = RecordFailure(target.Path(), cause, recordWritten, existed);
+    if (cause.isEmpty() || recordWritten) return message;
 
-    const QString message = QStringLiteral("No se pudo guardar el registro en %1: %2.%3")
-                                .arg(Quoted(target.Path()), cause, KeptNote(existed));
+    const QString folder = SpareRecordFolder();
     QString spare;
-    const QString spareCause = WriteNewFile(QDir::tempPath(), QStringLiteral("velanto-registro-"),
+    const QString spareCause = WriteNewFile(folder, QStringLiteral("velanto-registro-"),
                                             QStringLiteral(".vcd"), bytes, &spare);
     if (spareCause.isEmpty()) {
         return message + QStringLiteral(" Se ha guardado en %1.").arg(Quoted(spare));
     }
-    return message + QStringLiteral(" Tampoco se pudo guardar en la carpeta temporal %1: %2.")
-                         .arg(Quoted(QDir::tempPath()), spareCause);
-}
-
-QString SaveRecordAtExit(const SignalRecorder& recorder, const SaveTarget& target)
-{
-    return SaveRecordBytesAtExit(RecordBytes(recorder), target);
+    return message + QStringLiteral(" Tampoco se pudo guardar en la carpeta %1: %2.")
+                         .arg(Quoted(folder), spareCause);
 }

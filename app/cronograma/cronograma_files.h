@@ -1,4 +1,5 @@
-// Saving the cronograma: the record as VCD and the view as PNG, each written
+// Saving the cronograma: the record as VCD with its view for GTKWave, and
+// the chart as PNG, each written
 // whole or not at all (whole_file.h). A failure is told in Spanish, leaves a
 // file that was there as it was, and leaves the record in memory as it was.
 #pragma once
@@ -12,6 +13,22 @@ class SignalRecorder;
 
 // The record from its kept start to now, as the file holds it.
 QByteArray RecordBytes(const SignalRecorder& recorder);
+// The view file GTKWave opens the record at `path` with, and its path
+// beside the record ("clase.gtkw" for "clase.vcd").
+QByteArray RecordViewBytes(const SignalRecorder& recorder, const QString& path);
+QString RecordViewPath(const QString& path);
+// The record's bytes to the target, then its view beside it, in the same
+// folder and the same way (SaveFileIn). Empty when both were written; else the message's cause,
+// and whether the record itself was written (only its view failed).
+QString WriteRecordAndView(const SaveTarget& target, const QByteArray& record,
+                           const QByteArray& view, bool* recordWritten = nullptr);
+// The message for what WriteRecordAndView said, or empty.
+QString RecordFailure(const QString& path, const QString& cause, bool recordWritten, bool existed);
+
+// Where a record goes when its own file cannot take it: the user's state
+// folder (~/.local/state/velanto), else the documents folder, else the
+// home folder; folders that survive a restart, unlike /tmp.
+QString SpareRecordFolder();
 
 // The record from its kept start to now. Empty when written, else the message.
 QString SaveRecordFile(const SignalRecorder& recorder, const QString& path);
@@ -38,8 +55,9 @@ QString OpenRunRecord(const QString& path, bool replaceAnyFile, SaveTarget& targ
 // The same check alone.
 QString RecordPathProblem(const QString& path);
 
-// At the end of a run: `bytes` to the target, or, when that fails, to a new
-// file in the temporary folder. Empty when the target was written; else the
-// message, naming the file that holds the record.
-QString SaveRecordBytesAtExit(const QByteArray& bytes, const SaveTarget& target);
-QString SaveRecordAtExit(const SignalRecorder& recorder, const SaveTarget& target);
+// At the end of a run: the record and its view to the target, or, when the
+// record cannot go there, the record to a new file in SpareRecordFolder().
+// Empty when the target was written with its view; else the message, naming
+// the file that holds the record. `written`: whether the target holds it.
+QString SaveRecordAtExit(const SignalRecorder& recorder, const SaveTarget& target,
+                         bool* written = nullptr);

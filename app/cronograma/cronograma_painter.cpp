@@ -9,9 +9,6 @@ namespace cronograma {
 
 namespace {
 
-constexpr std::array<SignalGroup, kSignalGroupCount> kGroups{SignalGroup::Board,
-                                                             SignalGroup::Simulator};
-
 const QColor& TraceColor(SignalGroup group)
 {
     return group == SignalGroup::Board ? kBoardTrace : kSimulatorTrace;
@@ -44,7 +41,7 @@ void PaintRows(QPainter& painter, QSize chart, const ChartState& state)
     QFont bold = painter.font();
     bold.setBold(true);
     const QFont plain = painter.font();
-    for (SignalGroup group : kGroups) {
+    for (SignalGroup group : kSignalGroups) {
         const QRect title = GroupHeaderRect(chart, group);
         painter.fillRect(title, header);
         painter.setFont(bold);
@@ -174,7 +171,7 @@ void PaintCursor(QPainter& painter, QSize chart, const SignalRecorder& recorder,
 
     // Each line's level under the cursor, beside it.
     const bool leftOfCursor = x > PlotRight(chart) - 40;
-    for (SignalGroup group : kGroups) {
+    for (SignalGroup group : kSignalGroups) {
         const LineLevels lines = LevelsAt(recorder, group, *state.cursor, state.now);
         for (std::size_t line = 0; line < kSignalLineCount; ++line) {
             const QRect row = LineRowRect(chart, group, line);
@@ -231,7 +228,7 @@ void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
     painter.save();
     painter.setClipRect(QRect(QPoint(PlotLeft(), 0), QPoint(PlotRight(chart), chart.height())));
     const ChartTraces traces = AllTraceSegments(recorder, chart, state.window, state.now);
-    for (SignalGroup group : kGroups) {
+    for (SignalGroup group : kSignalGroups) {
         for (std::size_t line = 0; line < kSignalLineCount; ++line) {
             PaintTrace(painter, LineRowRect(chart, group, line),
                        traces[static_cast<std::size_t>(group)][line], group);

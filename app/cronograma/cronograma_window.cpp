@@ -24,8 +24,6 @@ using namespace cronograma;
 
 namespace {
 
-constexpr std::array<SignalGroup, kSignalGroupCount> kGroups{SignalGroup::Board,
-                                                             SignalGroup::Simulator};
 constexpr std::size_t kChangesTold = 3;  // the newest changes, in words
 constexpr std::size_t kLookBack = 64;    // kept changes searched for them, newest first
 
@@ -118,7 +116,7 @@ void CronogramaChart::Describe()
     } else {
         text << QStringLiteral("Niveles actuales.");
     }
-    for (SignalGroup group : kGroups)
+    for (SignalGroup group : kSignalGroups)
         text << LevelsText(group, LevelsAt(recorder_, group, time, state_.now)) + u'.';
     const QStringList changes = LastChanges(recorder_);
     text << (changes.isEmpty()
@@ -182,7 +180,7 @@ void CronogramaChart::leaveEvent(QEvent*) { emit PointerLeft(); }
 // ---- The window ----
 
 CronogramaWindow::CronogramaWindow(const SignalRecorder& recorder, QWidget* parent)
-    : QWidget(parent, Qt::Window), recorder_(recorder)
+    : QWidget(parent, Qt::Window), recorder_(recorder), view_(recorder)
 {
     setObjectName(QStringLiteral("Cronograma"));
     setWindowTitle(QStringLiteral("Cronograma"));
@@ -198,49 +196,52 @@ CronogramaWindow::CronogramaWindow(const SignalRecorder& recorder, QWidget* pare
 void CronogramaWindow::CreateControls()
 {
     // A button with its key in its hint; the key works anywhere in the window.
-    const auto button = [this](const QString& text, const QString& hint, const QString& key) {
+    const auto button = [this](const QString& text, const QString& hint, ViewAction action) {
         auto* made = new QPushButton(text, this);
-        made->setToolTip(QStringLiteral("%1 (%2)").arg(hint, key));
+        made->setToolTip(QStringLiteral("%1 (%2)").arg(hint, QString::fromUtf8(KeyText(action))));
         made->setFocusPolicy(Qt::TabFocus);
         return made;
     };
+    const auto key = [](ViewAction action) { return QString::fromUtf8(KeyText(action)); };
     pause_ =
         button(QStringLiteral("Pausa"),
                QStringLiteral("Detiene la vista para leer un momento; otra vez, sigue en directo"),
-               QStringLiteral("P"));
+               ViewAction::Pause);
     pause_->setCheckable(true);
     narrow_ =
         button(QStringLiteral("Acercar"),
                QStringLiteral("Muestra menos tiempo, alrededor del cursor; también Ctrl+rueda"),
-               QStringLiteral("+"));
+               ViewAction::Narrow);
     widen_ = button(QStringLiteral("Alejar"),
                     QStringLiteral("Muestra más tiempo, alrededor del cursor; también Ctrl+rueda"),
-                    QStringLiteral("-"));
+                    ViewAction::Widen);
     auto* whole = button(QStringLiteral("Todo"), QStringLiteral("Muestra todo el registro"),
-                         QStringLiteral("0"));
-    auto* previous =
-        button(QStringLiteral("◀ Flanco"),
-               QStringLiteral(
-                   "Lleva el cursor al flanco anterior de la línea elegida; ↑ y ↓ eligen la línea"),
-               QStringLiteral("←"));
+                         ViewAction::Whole);
+    const QString lineKeys = QStringLiteral("%1 y %2 eligen la línea")
+                                 .arg(key(ViewAction::LineUp), key(ViewAction::LineDown));
+    auto* previous = button(
+        QStringLiteral("◀ Flanco"),
+        QStringLiteral("Lleva el cursor al flanco anterior de la línea elegida; %1").arg(lineKeys),
+        ViewAction::PreviousEdge);
     auto* next = button(
         QStringLiteral("Flanco ▶"),
-        QStringLiteral(
-            "Lleva el cursor al flanco siguiente de la línea elegida; ↑ y ↓ eligen la línea"),
-        QStringLiteral("→"));
+        QStringLiteral("Lleva el cursor al flanco siguiente de la línea elegida; %1").arg(lineKeys),
+        ViewAction::NextEdge);
     auto* marker = button(
         QStringLiteral("Marca"),
         QStringLiteral(
             "Pone la marca en el cursor (o con un clic en el cronograma); otra vez, la quita"),
-        QStringLiteral("M"));
+        ViewAction::Marker);
     spanLabel_ = new QLabel(this);
-    auto* saveRecord = button(QStringLiteral("Guardar…"),
-                              QStringLiteral("Guarda el registro como VCD (GTKWave, PulseView)"),
-                              QStringLiteral("Ctrl+S"));
+    auto* saveRecord = button(
+        QStringLiteral("Guardar…"),
+        QStringLiteral("Guarda el registro como VCD, con su vista para GTKWave (PulseView también "
+                       "lo abre)"),
+        ViewAction::SaveRecord);
     auto* savePicture =
         button(QStringLiteral("Guardar imagen…"),
                QStringLiteral("Guarda la vista como imagen PNG, con la fecha y el intervalo"),
-               QStringLiteral("Ctrl+I"));
+               ViewAction::SavePicture);
     chart_ = new CronogramaChart(recorder_, this);
     chart_->setAccessibleName(QStringLiteral("Cronograma de señales"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
@@ -250,9 +251,10 @@ void CronogramaWindow::CreateControls()
     readout_->setTextFormat(Qt::PlainText);
     readout_->setWordWrap(true);  // the window keeps the chart's width
     auto* hints = new QLabel(
-        QStringLiteral(
-            "Clic: marca · arrastrar o rueda: desplazar · Ctrl+rueda: acercar o alejar · "
-            "↑ ↓: línea · ← →: flanco · Esc: cerrar"),
+        QStringLiteral("Clic: marca · arrastrar o rueda: desplazar · Ctrl+rueda: acercar o alejar "
+                       "· %1 %2: línea · %3 %4: flanco · %5: cerrar")
+            .arg(key(ViewAction::LineUp), key(ViewAction::LineDown), key(ViewAction::PreviousEdge),
+                 key(ViewAction::NextEdge), key(ViewAction::Close)),
         this);
     hints->setStyleSheet(QStringLiteral("color: #555555"));
     hints->setWordWrap(true);
@@ -275,16 +277,19 @@ void CronogramaWindow::CreateControls()
     layout->addWidget(hints);
 
     connect(pause_, &QPushButton::toggled, this, &CronogramaWindow::SetPaused);
-    connect(narrow_, &QPushButton::clicked, this, &CronogramaWindow::Narrow);
-    connect(widen_, &QPushButton::clicked, this, &CronogramaWindow::Widen);
-    connect(whole, &QPushButton::clicked, this, &CronogramaWindow::ShowWholeRecord);
-    connect(previous, &QPushButton::clicked, this, &CronogramaWindow::PreviousEdge);
-    connect(next, &QPushButton::clicked, this, &CronogramaWindow::NextEdge);
-    connect(marker, &QPushButton::clicked, this, &CronogramaWindow::ToggleMarker);
-    connect(saveRecord, &QPushButton::clicked, this, &CronogramaWindow::AskAndSaveRecord);
-    connect(savePicture, &QPushButton::clicked, this, &CronogramaWindow::AskAndSavePicture);
+    const auto on = [this](QPushButton* pressed, ViewAction action) {
+        connect(pressed, &QPushButton::clicked, this, [this, action] { Do(action); });
+    };
+    on(narrow_, ViewAction::Narrow);
+    on(widen_, ViewAction::Widen);
+    on(whole, ViewAction::Whole);
+    on(previous, ViewAction::PreviousEdge);
+    on(next, ViewAction::NextEdge);
+    on(marker, ViewAction::Marker);
+    on(saveRecord, ViewAction::SaveRecord);
+    on(savePicture, ViewAction::SavePicture);
     connect(scroll_, &QScrollBar::valueChanged, this, [this](int ms) {
-        if (!paused_) SetPaused(true);
+        if (!view_.Paused()) SetPaused(true);
         ShowUntil(std::int64_t{ms} * 1000);
     });
     connect(chart_, &CronogramaChart::PointerMoved, this, &CronogramaWindow::PointerMoved);
@@ -295,48 +300,62 @@ void CronogramaWindow::CreateControls()
     connect(chart_, &CronogramaChart::Dragged, this, &CronogramaWindow::Dragged);
     connect(chart_, &CronogramaChart::Wheeled, this, &CronogramaWindow::Wheeled);
 
-    const auto key = [this](const QKeySequence& sequence, auto action) {
-        connect(new QShortcut(sequence, this), &QShortcut::activated, this, action);
-    };
-    key(QKeySequence(Qt::Key_P), [this] { SetPaused(!paused_); });
-    key(QKeySequence(Qt::Key_Plus), [this] { Narrow(); });
-    key(QKeySequence(Qt::Key_Equal), [this] { Narrow(); });
-    key(QKeySequence(Qt::Key_Minus), [this] { Widen(); });
-    key(QKeySequence(Qt::Key_0), [this] { ShowWholeRecord(); });
-    key(QKeySequence(Qt::Key_Left), [this] { PreviousEdge(); });
-    key(QKeySequence(Qt::Key_Right), [this] { NextEdge(); });
-    key(QKeySequence(Qt::Key_Up), [this] { ChooseLine(-1); });
-    key(QKeySequence(Qt::Key_Down), [this] { ChooseLine(+1); });
-    key(QKeySequence(Qt::Key_M), [this] { ToggleMarker(); });
-    key(QKeySequence(QKeySequence::Save), [this] { AskAndSaveRecord(); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { AskAndSavePicture(); });
-    key(QKeySequence(Qt::Key_Escape), [this] { close(); });
+    for (const ViewKey& viewKey : kViewKeys) {
+        const ViewAction action = viewKey.action;
+        connect(new QShortcut(QKeySequence(viewKey.key), this), &QShortcut::activated, this,
+                [this, action] { Do(action); });
+    }
+}
+
+void CronogramaWindow::Do(ViewAction action)
+{
+    switch (action) {
+    case ViewAction::Pause: SetPaused(!view_.Paused()); return;
+    case ViewAction::Narrow: Narrow(); return;
+    case ViewAction::Widen: Widen(); return;
+    case ViewAction::Whole: ShowWholeRecord(); return;
+    case ViewAction::PreviousEdge: PreviousEdge(); return;
+    case ViewAction::NextEdge: NextEdge(); return;
+    case ViewAction::LineUp: ChooseLine(-1); return;
+    case ViewAction::LineDown: ChooseLine(+1); return;
+    case ViewAction::Marker: ToggleMarker(); return;
+    case ViewAction::SaveRecord: AskAndSaveRecord(); return;
+    case ViewAction::SavePicture: AskAndSavePicture(); return;
+    case ViewAction::Close: close(); return;
+    }
 }
 
 void CronogramaWindow::Tick()
 {
-    if (!paused_) end_ = recorder_.Now();
+    view_.Follow();
     Refresh();
 }
 
 void CronogramaWindow::Refresh()
 {
     const std::int64_t now = recorder_.Now();
-    if (pointerX_ && cursorFollowsPointer_) cursor_ = XToTime(chart_->size(), View(), *pointerX_);
+    if (pointerX_ && cursorFollowsPointer_) {
+        view_.SetCursor(XToTime(chart_->size(), view_.Window(), *pointerX_));
+    }
     ChartState state;
-    state.window = View();
+    state.window = view_.Window();
     // Paused, the view ends before the present, and what grows after it
     // changes nothing drawn: the state stays the same, and so does the picture.
-    state.now = paused_ ? std::min(end_, now) : now;
-    state.cursor = cursor_;
-    state.marker = marker_;
-    state.chosen = chosen_;
+    state.now = view_.Paused() ? std::min(view_.End(), now) : now;
+    state.cursor = view_.Cursor();
+    state.marker = view_.Marker();
+    state.chosen = view_.Chosen();
     chart_->SetState(state);
 
+    if (pause_->isChecked() != view_.Paused()) {  // a zoom, pan or edge pauses the view too
+        const QSignalBlocker quiet(pause_);
+        pause_->setChecked(view_.Paused());
+    }
+    const std::int64_t span = view_.Span();
     spanLabel_->setText(
-        QStringLiteral("Intervalo: %1").arg(SecondsText(span_, span_ < 1'000'000 ? 1 : 0)));
-    narrow_->setEnabled(span_ > kSpans.front());
-    widen_->setEnabled(span_ < std::max(kLeastWideSpan, WholeRecord(recorder_, now, 0).span));
+        QStringLiteral("Intervalo: %1").arg(SecondsText(span, span < 1'000'000 ? 1 : 0)));
+    narrow_->setEnabled(view_.CanNarrow());
+    widen_->setEnabled(view_.CanWiden());
     UpdateScrollBar();
     UpdateReadout();
 }
@@ -344,128 +363,86 @@ void CronogramaWindow::Refresh()
 void CronogramaWindow::UpdateReadout()
 {
     const QSize size = chart_->size();
-    const ChartLine line = chosen_;
+    const ChartLine line = view_.Chosen();
+    const std::int64_t span = view_.Span();
+    const std::optional<std::int64_t> cursor = view_.Cursor();
+    const std::optional<std::int64_t> marker = view_.Marker();
     QStringList parts;
     parts << QStringLiteral("Línea: %1 %2 %3")
                  .arg(QString::fromLatin1(kSignalGroupNames[static_cast<std::size_t>(line.group)]),
                       QLatin1String(kSignalLines[line.line].portName),
                       QString::fromUtf8(kSignalLines[line.line].shortName));
-    const int decimals = PixelDecimals(size, span_);
-    if (cursor_) parts << QStringLiteral("Cursor %1").arg(SecondsText(*cursor_, decimals));
-    if (marker_) parts << QStringLiteral("Marca %1").arg(SecondsText(*marker_, decimals));
-    if (cursor_ && marker_) {
-        parts << QStringLiteral("Δ %1").arg(
-            MillisecondsText(*cursor_ - *marker_, size, span_, true));
+    const int decimals = PixelDecimals(size, span);
+    if (cursor) parts << QStringLiteral("Cursor %1").arg(SecondsText(*cursor, decimals));
+    if (marker) parts << QStringLiteral("Marca %1").arg(SecondsText(*marker, decimals));
+    if (cursor && marker) {
+        parts << QStringLiteral("Δ %1").arg(MillisecondsText(*cursor - *marker, size, span, true));
     }
     if (!note_.isEmpty()) parts << note_;
     const QString text = parts.join(QStringLiteral(" · "));
     if (readout_->text() != text) readout_->setText(text);
 }
 
-std::int64_t CronogramaWindow::LeastEnd() const
-{
-    const std::int64_t start = std::max<std::int64_t>(recorder_.KeptFrom(), 0);
-    return std::min(recorder_.Now(), start + span_);
-}
-
 void CronogramaWindow::UpdateScrollBar()
 {
     // It runs over the kept record, in milliseconds: its value is the view's end.
     const QSignalBlocker quiet(scroll_);
-    const int least = static_cast<int>(LeastEnd() / 1000);
+    const std::int64_t span = view_.Span();
+    const std::int64_t start = std::max<std::int64_t>(recorder_.KeptFrom(), 0);
+    const int least = static_cast<int>(std::min(recorder_.Now(), start + span) / 1000);
     const int most = static_cast<int>(recorder_.Now() / 1000);
     scroll_->setRange(least, std::max(least, most));
-    scroll_->setPageStep(static_cast<int>(std::min<std::int64_t>(span_ / 1000, INT32_MAX)));
-    scroll_->setSingleStep(static_cast<int>(std::max<std::int64_t>(span_ / 10'000, 1)));
-    scroll_->setValue(static_cast<int>(end_ / 1000));
+    scroll_->setPageStep(static_cast<int>(std::min<std::int64_t>(span / 1000, INT32_MAX)));
+    scroll_->setSingleStep(static_cast<int>(std::max<std::int64_t>(span / 10'000, 1)));
+    scroll_->setValue(static_cast<int>(view_.End() / 1000));
 }
 
 void CronogramaWindow::SetPaused(bool paused)
 {
-    paused_ = paused;
-    const QSignalBlocker quiet(pause_);
-    pause_->setChecked(paused);
-    if (!paused) end_ = recorder_.Now();
+    view_.SetPaused(paused);
     Refresh();
 }
 
-std::optional<std::int64_t> CronogramaWindow::CursorInView() const
+void CronogramaWindow::Widen()
 {
-    if (!cursor_ || *cursor_ < View().Start() || *cursor_ > end_) return std::nullopt;
-    return cursor_;
-}
-
-void CronogramaWindow::ZoomTo(std::int64_t span, std::optional<std::int64_t> anchor)
-{
-    if (span == span_) return;
-    if (anchor) {
-        if (!paused_) SetPaused(true);
-        end_ = ZoomedAround(View(), *anchor, span).end;
-        span_ = span;
-    } else if (paused_) {
-        end_ = ZoomedAround(View(), View().Start() + span_ / 2, span).end;
-        span_ = span;
-    } else {
-        span_ = span;
-        end_ = recorder_.Now();
-    }
-    if (paused_) end_ = std::clamp(end_, LeastEnd(), recorder_.Now());
+    view_.Widen();
     Refresh();
 }
 
-void CronogramaWindow::ZoomSteps(int steps, std::optional<std::int64_t> anchor)
+void CronogramaWindow::Narrow()
 {
-    const std::int64_t most =
-        std::max(kLeastWideSpan, WholeRecord(recorder_, recorder_.Now(), 0).span);
-    std::int64_t span = span_;
-    for (; steps > 0; --steps) {  // narrower
-        const auto below = std::find_if(kSpans.rbegin(), kSpans.rend(),
-                                        [span](std::int64_t s) { return s < span; });
-        if (below != kSpans.rend()) span = *below;
-    }
-    for (; steps < 0; ++steps) {  // wider
-        if (span >= most) break;
-        const auto above =
-            std::find_if(kSpans.begin(), kSpans.end(), [span](std::int64_t s) { return s > span; });
-        span = above != kSpans.end() ? std::min(*above, most) : most;
-    }
-    ZoomTo(span, anchor);
+    view_.Narrow();
+    Refresh();
 }
-
-void CronogramaWindow::Widen() { ZoomSteps(-1, CursorInView()); }
-void CronogramaWindow::Narrow() { ZoomSteps(+1, CursorInView()); }
 
 void CronogramaWindow::ShowWholeRecord()
 {
-    const TimeWindow whole = WholeRecord(recorder_, recorder_.Now(), kSpans.front());
-    span_ = whole.span;
-    end_ = whole.end;
+    view_.ShowWholeRecord();
     Refresh();
 }
 
 void CronogramaWindow::ShowUntil(std::int64_t end)
 {
-    end_ = std::clamp(end, LeastEnd(), recorder_.Now());
+    view_.ShowUntil(end);
     Refresh();
 }
 
 void CronogramaWindow::Pan(double fraction)
 {
-    if (!paused_) SetPaused(true);
-    ShowUntil(end_ +
-              static_cast<std::int64_t>(std::llround(fraction * static_cast<double>(span_))));
+    view_.Pan(fraction);
+    Refresh();
 }
 
 void CronogramaWindow::ChooseLine(int step)
 {
-    const int count = static_cast<int>(kChartLineCount);
-    const int index = std::clamp(static_cast<int>(IndexOf(chosen_)) + step, 0, count - 1);
-    ChooseLine(ChartLineAt(static_cast<std::size_t>(index)));
+    view_.ChooseLine(step);
+    note_.clear();
+    Refresh();
 }
 
 void CronogramaWindow::ChooseLine(ChartLine line)
 {
-    chosen_ = line;
+    view_.ChooseLine(line);
     note_.clear();
     Refresh();
 }
@@ -475,27 +452,18 @@ bool CronogramaWindow::JumpToEdge(bool forward)
     // The line under the pointer, if it is over one; else the chosen one.
     if (pointerX_) {
         const QPoint at = chart_->mapFromGlobal(QCursor::pos());
-        if (const auto line = LineAtY(chart_->size(), at.y())) chosen_ = *line;
+        if (const auto line = LineAtY(chart_->size(), at.y())) view_.ChooseLine(*line);
     }
-    const std::int64_t now = recorder_.Now();
-    const std::int64_t from = cursor_ ? *cursor_ : end_;
-    const auto edge = forward ? cronograma::NextEdge(recorder_, chosen_, from, now)
-                              : cronograma::PreviousEdge(recorder_, chosen_, from, now);
-    if (!edge) {
+    const bool found = view_.JumpToEdge(forward);
+    if (found) {
+        note_.clear();
+        cursorFollowsPointer_ = false;
+    } else {
         note_ = forward ? QStringLiteral("no hay flancos después")
                         : QStringLiteral("no hay flancos antes");
-        Refresh();
-        return false;
-    }
-    note_.clear();
-    if (!paused_) SetPaused(true);
-    cursor_ = *edge;
-    cursorFollowsPointer_ = false;
-    if (*edge < View().Start() || *edge > end_) {
-        end_ = std::clamp(*edge + span_ / 2, LeastEnd(), now);
     }
     Refresh();
-    return true;
+    return found;
 }
 
 bool CronogramaWindow::PreviousEdge() { return JumpToEdge(false); }
@@ -503,12 +471,7 @@ bool CronogramaWindow::NextEdge() { return JumpToEdge(true); }
 
 void CronogramaWindow::ToggleMarker()
 {
-    const std::int64_t at = cursor_ ? *cursor_ : View().Start() + span_ / 2;
-    if (marker_ == at) {
-        marker_.reset();
-    } else {
-        marker_ = at;
-    }
+    view_.ToggleMarker();
     Refresh();
 }
 
@@ -527,10 +490,10 @@ void CronogramaWindow::PointerMoved(QPointF at)
 void CronogramaWindow::Clicked(QPointF at)
 {
     const QSize size = chart_->size();
-    if (const auto line = LineAtY(size, static_cast<int>(at.y()))) chosen_ = *line;
+    if (const auto line = LineAtY(size, static_cast<int>(at.y()))) view_.ChooseLine(*line);
     note_.clear();
     if (at.x() >= PlotLeft() && at.x() <= PlotRight(size)) {
-        marker_ = XToTime(size, View(), at.x());
+        view_.SetMarker(XToTime(size, view_.Window(), at.x()));
     }
     Refresh();
 }
@@ -554,8 +517,9 @@ void CronogramaWindow::Wheeled(QPointF at, QPoint angleDelta, bool zoom)
         const QSize size = chart_->size();
         std::optional<std::int64_t> anchor;
         if (at.x() >= PlotLeft() && at.x() <= PlotRight(size))
-            anchor = XToTime(size, View(), at.x());
-        ZoomSteps(steps, anchor);  // away from the user: closer
+            anchor = XToTime(size, view_.Window(), at.x());
+        view_.ZoomSteps(steps, anchor);  // away from the user: closer
+        Refresh();
     } else {
         Pan(-0.1 * steps);  // away from the user: earlier
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/cronograma/cronograma_painter.h"
+#include "app/cronograma/cronograma_view.h"
 
 #include <QWidget>
 
@@ -61,14 +62,6 @@ private:
 class CronogramaWindow : public QWidget {
     Q_OBJECT
 public:
-    // The steps of the zoom, narrowest first, in microseconds. Beyond
-    // 10 minutes they serve a record that holds more.
-    static constexpr std::array<std::int64_t, 17> kSpans{
-        200'000,       500'000,       1'000'000,     2'000'000,      5'000'000,     10'000'000,
-        20'000'000,    60'000'000,    120'000'000,   300'000'000,    600'000'000,   1'200'000'000,
-        1'800'000'000, 3'600'000'000, 7'200'000'000, 14'400'000'000, 28'800'000'000};
-    static constexpr std::int64_t kDefaultSpan = 20'000'000;
-    static constexpr std::int64_t kLeastWideSpan = 600'000'000;  // Alejar reaches it at least
     static constexpr int kRefreshMs = 40;
 
     explicit CronogramaWindow(const SignalRecorder& recorder, QWidget* parent = nullptr);
@@ -77,9 +70,9 @@ public:
     // present. The window's timer calls it; tests step it.
     void Tick();
 
-    bool Paused() const { return paused_; }
+    bool Paused() const { return view_.Paused(); }
     void SetPaused(bool paused);
-    std::int64_t Span() const { return span_; }
+    std::int64_t Span() const { return view_.Span(); }
     // Zoom one step: around the cursor when it is in view (the live view
     // pauses there), else at the present while live, else at the middle.
     void Widen();
@@ -121,11 +114,7 @@ private:
     void Refresh();
     void UpdateScrollBar();
     void UpdateReadout();
-    void ZoomTo(std::int64_t span, std::optional<std::int64_t> anchor);
-    void ZoomSteps(int steps, std::optional<std::int64_t> anchor);
-    std::optional<std::int64_t> CursorInView() const;
-    cronograma::TimeWindow View() const { return {end_, span_}; }
-    std::int64_t LeastEnd() const;  // the view never starts before the record
+    void Do(cronograma::ViewAction action);
     bool JumpToEdge(bool forward);
     void PointerMoved(QPointF at);
     void Clicked(QPointF at);
@@ -135,12 +124,7 @@ private:
     void AskAndSavePicture();
 
     const SignalRecorder& recorder_;
-    std::int64_t span_ = kDefaultSpan;
-    bool paused_ = false;
-    std::int64_t end_ = 0;
-    std::optional<std::int64_t> cursor_;
-    std::optional<std::int64_t> marker_;
-    cronograma::ChartLine chosen_;
+    cronograma::ViewState view_;
     std::optional<double> pointerX_;  // the pointer over the traces
     bool cursorFollowsPointer_ = true;
     int wheelRest_ = 0;  // eighths of a degree not yet turned into a step

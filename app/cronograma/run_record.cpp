@@ -78,13 +78,17 @@ void RunRecord::SaveInBackground()
     recorder_.CopyTo(*copy_);
     working_ = true;
     worker_ = std::thread([this] {
-        const QString failure = target_.Write(RecordBytes(*copy_));
+        bool written = false;
+        const QString cause = WriteRecordAndView(
+            target_, RecordBytes(*copy_), RecordViewBytes(*copy_, target_.Path()), &written);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            lastFailure_ = failure;
+            lastFailure_ = written ? RecordFailure(target_.Path(), cause, true, true) : cause;
         }
         ++savesDone_;
         working_ = false;
+        // Told as soon as the loop takes it, not at the next save.
+        QMetaObject::invokeMethod(this, &RunRecord::CheckLastSave, Qt::QueuedConnection);
     });
 }
 
@@ -98,6 +102,10 @@ void RunRecord::CheckLastSave()
     if (failure == toldFailure_) return;
     toldFailure_ = failure;
     if (failure.isEmpty() || !tell_) return;
+    if (failure.startsWith(QStringLiteral("El registro se ha guardado"))) {
+        tell_(failure);  // the record is safe; only its view for GTKWave is not
+        return;
+    }
     tell_(QStringLiteral("no se pudo guardar el registro en «%1» durante la sesión: %2. Se "
                          "volverá a intentar cada %3 s y al terminar.")
               .arg(target_.Path(), failure)
@@ -109,10 +117,11 @@ bool RunRecord::End(bool tellSuccess)
     std::call_once(ended_, [this, tellSuccess] {
         timer_->stop();
         Join();
-        const QString failure = SaveRecordAtExit(recorder_, target_);
-        endResult_ = failure.isEmpty();
+        bool written = false;
+        const QString failure = SaveRecordAtExit(recorder_, target_, &written);
+        endResult_ = written;
         if (!tell_) return;
-        if (!endResult_) {
+        if (!failure.isEmpty()) {
             tell_(failure);
         } else if (tellSuccess) {
             tell_(QStringLiteral("el registro se ha guardado en «%1».").arg(target_.Path()));

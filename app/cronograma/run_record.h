@@ -1,6 +1,7 @@
-// The record of a whole run (--registro ARCHIVO): saved as it goes, every
-// 30 s, by a thread of its own and atomically (whole_file.h), always into
-// the folder and under the name resolved at the start, so that a
+// The record of a whole run (--registro ARCHIVO), with its view for GTKWave
+// beside it: saved as it goes, every 30 s, by a thread of its own and
+// atomically (whole_file.h), always into the folder and under the name
+// resolved at the start, so that a
 // program killed or a power cut loses at most the last interval; and saved
 // at the end of the run, on whichever road the run ends: the window closed,
 // SIGTERM, SIGINT or SIGHUP (through the event loop, quit_on_signal.h), or
@@ -26,7 +27,9 @@ class SignalRecorder;
 class RunRecord : public QObject {
     Q_OBJECT
 public:
-    using Tell = std::function<void(const QString& text)>;  // a line for standard error
+    // Where the run's saves are told: standard error and the window's
+    // message line. A failure as it goes is told as soon as the save ends.
+    using Tell = std::function<void(const QString& text)>;
     static constexpr std::chrono::milliseconds kSaveInterval{30'000};
     // kSaveInterval, or a shorter one: the whole seconds, 1 to 30, that the
     // environment variable VELANTO_SAVE_INTERVAL gives (tests shorten the
@@ -42,7 +45,8 @@ public:
     RunRecord& operator=(const RunRecord&) = delete;
 
     // The last save, once: waits for a save under way, writes the whole
-    // record to the file (or, failing that, to the temporary folder) and
+    // record and its view (or, failing that, the record to the user's
+    // state folder, SpareRecordFolder()) and
     // tells a failure. True when the file holds the record. Later calls
     // return the first answer and save nothing. `tellSuccess`: also say
     // where it went (the end through exit(), which the user did not ask for).

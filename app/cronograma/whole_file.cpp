@@ -200,6 +200,12 @@ QString SaveTarget::Write(const QByteArray& bytes) const
     return SaveFileIn(folder_, name_, bytes);
 }
 
+QString SaveTarget::WriteBeside(const QByteArray& name, const QByteArray& bytes) const
+{
+    if (folder_ < 0) return QStringLiteral("no se ha dado ningún nombre de archivo");
+    return SaveFileIn(folder_, name, bytes);
+}
+
 QByteArray SaveTarget::Head(int size) const
 {
     if (folder_ < 0) return {};

@@ -46,6 +46,8 @@ public:
 
     // `bytes` as the file (SaveFileIn); the same errors.
     QString Write(const QByteArray& bytes) const;
+    // `bytes` as the file `name` beside it, in the same folder, the same way.
+    QString WriteBeside(const QByteArray& name, const QByteArray& bytes) const;
     // The first `size` bytes of the file as it is now, read without following
     // a link; empty when there is none or it cannot be read.
     QByteArray Head(int size) const;

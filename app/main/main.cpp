@@ -151,7 +151,7 @@ int main(int argc, char* argv[])
     form.activateWindow();
     board.TellRefusal();  // told once, after the window is up
     if (line.cronograma) form.ShowCronograma();
-    // SIGTERM, SIGINT and SIGHUP end the loop as closing the window does.
+    // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the loop as closing the window does.
     QuitOnSignal quitOnSignal([] { QCoreApplication::quit(); });
     // A file-size limit makes a write fail, told, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

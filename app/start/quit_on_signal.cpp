@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array<int, 4> kSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 int pipeEnds[2] = {-1, -1};
 std::array<struct sigaction, kSignals.size()> oldActions{};
 

@@ -1,5 +1,6 @@
-// Ends the event loop normally on SIGTERM, SIGINT and SIGHUP (the terminal
-// closed), so that what follows it (the record written at the end of the
+// Ends the event loop normally on SIGTERM, SIGINT, SIGHUP (the terminal
+// closed) and SIGQUIT (Ctrl+\ in a terminal, which would otherwise end the
+// program on the spot), so that what follows it (the record written at the end of the
 // run) still happens. The handler only writes a byte to a pipe; the loop
 // reads it and calls `onSignal`.
 #pragma once

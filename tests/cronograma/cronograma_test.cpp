@@ -16,9 +16,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -27,6 +29,7 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -676,6 +679,106 @@ TEST(CronogramaPicture, ThePictureHasATitleWithTheDateAndTheInterval)
               Paint(recorder, state));
 }
 
+// ---- The view's state ----
+
+// The zoom's steps from a paused view of 0..100 s, each row one sequence of
+// steps: where it lands, and whether the view paused.
+TEST(CronogramaView, TheZoomStepsWithinItsBoundsAroundTheAnchor)
+{
+    struct Row {
+        const char* name;
+        bool paused;
+        int steps;
+        std::optional<std::int64_t> anchor;
+        std::int64_t span;
+        std::int64_t end;
+        bool pausedAfter;
+    };
+    const Row rows[] = {
+        // Live: the present stays at the right edge.
+        {"live narrower", false, 1, std::nullopt, 10'000'000, 100'000'000, false},
+        {"live to the narrowest", false, 30, std::nullopt, 200'000, 100'000'000, false},
+        // The widest is the whole record or 10 minutes, whichever is more.
+        {"live to the widest", false, -30, std::nullopt, 600'000'000, 100'000'000, false},
+        // Around an anchor: it keeps its place (a quarter of the view) and the view pauses.
+        {"anchored", false, 1, 85'000'000, 10'000'000, 92'500'000, true},
+        // Paused with no anchor: around the middle, held within the record.
+        {"paused middle", true, 1, std::nullopt, 10'000'000, 95'000'000, true},
+        {"paused wider", true, -1, std::nullopt, 60'000'000, 100'000'000, true},
+    };
+    for (const Row& row : rows) {
+        std::int64_t now = 100'000'000;
+        SignalRecorder recorder([&now] { return now; });
+        now = 200'000'000;  // the recorder started at 100 s: 100 s of record
+        cronograma::ViewState view(recorder);
+        view.Follow();
+        view.SetPaused(row.paused);
+        view.ZoomSteps(row.steps, row.anchor);
+        EXPECT_EQ(view.Span(), row.span) << row.name;
+        EXPECT_EQ(view.End(), row.end) << row.name;
+        EXPECT_EQ(view.Paused(), row.pausedAfter) << row.name;
+    }
+}
+
+TEST(CronogramaView, PanAndEdgesStayWithinTheRecord)
+{
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    recorder.StartWith(SignalGroup::Simulator, 0x00, 0x00);
+    now = 30'000'000;
+    recorder.Record(SignalGroup::Simulator, 0x20, 0x0A);
+    now = 100'000'000;
+    cronograma::ViewState view(recorder);
+    view.Follow();
+    view.Pan(-0.5);  // 10 s earlier, and paused
+    EXPECT_TRUE(view.Paused());
+    EXPECT_EQ(view.End(), 90'000'000);
+    view.Pan(-100);  // never before the record's start
+    EXPECT_EQ(view.Window().Start(), 0);
+    view.Pan(+100);  // nor after its present
+    EXPECT_EQ(view.End(), 100'000'000);
+
+    view.ChooseLine(cronograma::ChartLine{SignalGroup::Simulator, 6});  // P1
+    ASSERT_TRUE(view.JumpToEdge(false));
+    EXPECT_EQ(view.Cursor(), 30'000'000);
+    EXPECT_TRUE(view.Window().Start() <= 30'000'000 && 30'000'000 <= view.End());
+    const cronograma::TimeWindow before = view.Window();
+    EXPECT_FALSE(view.JumpToEdge(false));
+    EXPECT_EQ(view.Window(), before) << "no edge: nothing moves";
+    view.ToggleMarker();
+    EXPECT_EQ(view.Marker(), 30'000'000);
+    view.ToggleMarker();
+    EXPECT_EQ(view.Marker(), std::nullopt);
+    view.ChooseLine(-100);
+    EXPECT_EQ(view.Chosen(), (cronograma::ChartLine{SignalGroup::Board, 0}));
+}
+
+// One key per action in the hints, no key twice, and each works in the window.
+TEST(CronogramaView, EveryKeyOfTheTableIsOneActionsAndNamedInTheHints)
+{
+    std::set<int> keys;
+    std::set<cronograma::ViewAction> actions;
+    for (const cronograma::ViewKey& key : cronograma::kViewKeys) {
+        EXPECT_TRUE(keys.insert(key.key).second) << key.key;
+        actions.insert(key.action);
+        EXPECT_STRNE(cronograma::KeyText(key.action), "");
+    }
+    EXPECT_EQ(actions.size(), static_cast<std::size_t>(cronograma::ViewAction::Close) + 1);
+
+    SignalRecorder recorder;
+    CronogramaWindow window(recorder);
+    QStringList hints;
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        hints << button->toolTip();
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) hints << label->text();
+    const QString all = hints.join(u'\n');
+    for (const cronograma::ViewKey& key : cronograma::kViewKeys) {
+        if (!key.text) continue;
+        EXPECT_TRUE(all.contains(QString::fromUtf8(key.text))) << key.text;
+    }
+}
+
 // ---- The window ----
 
 TEST(CronogramaWindowTest, FollowsThePresentUntilPausedAndKeepsItsSpanInRange)
@@ -1041,7 +1144,11 @@ TEST_F(CronogramaSaving, AFailedSaveIsToldAndTheRecordCanBeSavedAfter)
     EXPECT_EQ(file.ValueAt(file.Id("Placa", "placa_S3_S2"), 0), '1');
     EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 1'500), '1');
     EXPECT_EQ(file.times.back(), 2'000);
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("run.vcd")});
+    // Its view for GTKWave beside it, naming it.
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("run.gtkw"), QStringLiteral("run.vcd")}));
+    EXPECT_NE(Read(dir.filePath(QStringLiteral("run.gtkw")))
+                  .find("[dumpfile] \"" + QFile::encodeName(good).toStdString() + "\"\n"),
+              std::string::npos);
 }
 
 // Sets a file-size limit below the record's size for the life of the object,
@@ -1103,7 +1210,7 @@ TEST_F(CronogramaSaving, AWriteErrorIsToldAndTheOldFileKeepsItsBytes)
     struct stat info {};
     ASSERT_EQ(stat(QFile::encodeName(record).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
-    EXPECT_EQ(Files().size(), 2);
+    EXPECT_EQ(Files().size(), 3);  // and the record's view
 }
 
 // A target that is not a regular file is refused and left as it was: a
@@ -1141,8 +1248,18 @@ TEST_F(CronogramaSaving, ThePictureIsAPngOfTheChartUnderItsTitle)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("No se pudo guardar la imagen")));
 }
 
-TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFolder)
+TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheUsersStateFolder)
 {
+    QTemporaryDir home;
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&oldState] {
+        if (oldState.isNull()) {
+            qunsetenv("XDG_STATE_HOME");
+        } else {
+            qputenv("XDG_STATE_HOME", oldState);
+        }
+    });
     QTemporaryDir gone;
     const QString path = gone.filePath(QStringLiteral("run.vcd"));
     SaveTarget target;
@@ -1153,7 +1270,8 @@ TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheTemporaryFold
     ASSERT_TRUE(message.contains(QStringLiteral("no existe"))) << message.toStdString();
     const qsizetype start = message.lastIndexOf(QStringLiteral("«")) + 1;
     const QString spare = message.mid(start, message.lastIndexOf(QStringLiteral("»")) - start);
-    ASSERT_TRUE(spare.startsWith(QDir::tempPath())) << message.toStdString();
+    ASSERT_TRUE(spare.startsWith(home.filePath(QStringLiteral("velanto/"))))
+        << message.toStdString();
     EXPECT_TRUE(QFileInfo(spare).fileName().startsWith(QStringLiteral("velanto-registro-")));
     const VcdFile file = ReadVcd(Read(spare));
     QFile::remove(spare);
@@ -1196,7 +1314,7 @@ TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
     now = 5'000'000;
     EXPECT_TRUE(run.End());
     EXPECT_EQ(ReadVcd(Read(path)).times.back(), 4'000);
-    EXPECT_EQ(Files(), QStringList{QStringLiteral("clase.vcd")});
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("clase.gtkw"), QStringLiteral("clase.vcd")}));
 }
 
 // A save as it goes that fails is told once, and the last good one stays.
@@ -1218,6 +1336,8 @@ TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
     {
         const FileSizeLimit limit(static_cast<rlim_t>(good.size()) + 10);
         run.SaveInBackground();
+        // Told when the save ends, through the loop: not at the next save.
+        EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 10'000));
         run.WaitForSave();
         run.SaveInBackground();
         run.WaitForSave();
@@ -1539,20 +1659,20 @@ TEST_F(FormFixture, F3OpensTheCronogramaOnce)
 
 // ---- The end of the run ----
 
-TEST(CronogramaQuitOnSignal, TermIntAndHupEndTheLoopAndTheOldHandlersComeBack)
+TEST(CronogramaQuitOnSignal, TermIntHupAndQuitEndTheLoopAndTheOldHandlersComeBack)
 {
     int calls = 0;
     {
         QuitOnSignal quit([&calls] { ++calls; });
         ASSERT_TRUE(quit.IsInstalled());
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
             const int before = calls;
             std::raise(signal);  // the handler has written to the pipe on return
             for (int i = 0; i < 100 && calls == before; ++i) QCoreApplication::processEvents();
             EXPECT_EQ(calls, before + 1) << signal;
         }
     }
-    for (int signal : {SIGTERM, SIGHUP}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction now {};
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;

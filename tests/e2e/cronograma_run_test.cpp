@@ -120,18 +120,13 @@ protected:
     std::unique_ptr<RunningProgram> program;
 };
 
-// GTKWave with all sixteen wires in view and the whole record zoomed to fit,
-// then kept open for its screenshot.
-QString GtkwaveShowAll()
+// GTKWave opening the record's view file, as the guide says ("gtkwave
+// clase.gtkw"): the traces it shows are counted, then it stays open for its
+// screenshot.
+QString GtkwaveCountTraces()
 {
-    return GtkwaveListingScript(QStringLiteral("set names {}\n"
-                                               "for {set i 0} {$i < $n} {incr i} {\n"
-                                               "  lappend names [gtkwave::getFacName $i]\n"
-                                               "}\n"
-                                               "gtkwave::forceOpenTreeNode Placa\n"
-                                               "gtkwave::forceOpenTreeNode Simulador\n"
-                                               "gtkwave::addSignalsFromList $names\n"
-                                               "gtkwave::/Time/Zoom/Zoom_Full\n"),
+    return GtkwaveListingScript(QStringLiteral("puts \"traces [gtkwave::getTotalNumTraces]\"\n"
+                                               "flush stdout\n"),
                                 true);
 }
 
@@ -146,14 +141,15 @@ TEST_F(RecordedRun, TheRecordOfARunEndedBySigtermHoldsThePressForEveryReader)
     for (std::size_t i = 0; i < text.size(); ++i) {
         ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80u) << "byte " << i << " is not ASCII";
     }
-    EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("run.vcd")});
+    EXPECT_EQ(FolderFiles(), (QStringList{QStringLiteral("run.gtkw"), QStringLiteral("run.vcd")}));
 
-    // GTKWave itself, as a teacher opens the file: both groups, every level.
+    // GTKWave itself, as a teacher opens the record's view: both groups,
+    // every wire shown, every level.
     if (!QStandardPaths::findExecutable(QStringLiteral("gtkwave")).isEmpty()) {
         const QString script = shots + QStringLiteral("/gtkwave.tcl");
         QFile tcl(script);
         ASSERT_TRUE(tcl.open(QIODevice::WriteOnly));
-        tcl.write(GtkwaveShowAll().toUtf8());
+        tcl.write(GtkwaveCountTraces().toUtf8());
         tcl.close();
         QProcess gtkwave;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -161,15 +157,18 @@ TEST_F(RecordedRun, TheRecordOfARunEndedBySigtermHoldsThePressForEveryReader)
         env.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/dev/null"));
         env.insert(QStringLiteral("HOME"), shots);
         gtkwave.setProcessEnvironment(env);
-        gtkwave.start(QStringLiteral("gtkwave"), {QStringLiteral("-S"), script, record});
+        const QString view = shots + QStringLiteral("/out/run.gtkw");
+        gtkwave.start(QStringLiteral("gtkwave"), {QStringLiteral("-S"), script, view});
         QByteArray listing;
         ASSERT_TRUE(WaitUntil([&] {
             gtkwave.waitForReadyRead(200);
             listing += gtkwave.readAllStandardOutput();
-            return listing.contains("\nmax ") || gtkwave.state() != QProcess::Running;
+            return listing.contains("\ntraces ") || gtkwave.state() != QProcess::Running;
         })) << "GTKWave listed nothing";
+        // Two groups of ten wires, each with its title and end.
+        EXPECT_TRUE(listing.contains("\ntraces 24\n")) << listing.toStdString();
         const GtkwaveRead read = ParseGtkwaveListing(listing.toStdString());
-        ASSERT_EQ(read.facilities.size(), 16u)
+        ASSERT_EQ(read.facilities.size(), 20u)
             << listing.toStdString() << gtkwave.readAllStandardError().toStdString();
         for (const auto& [id, wire] : file.wires) {
             const std::string facility = wire.scope + "." + wire.name;
@@ -193,13 +192,13 @@ TEST_F(RecordedRun, TheRecordOfARunEndedBySigtermHoldsThePressForEveryReader)
         gtkwave.waitForFinished(10'000);
     }
 
-    // sigrok-cli, PulseView's library: sixteen names, a sample a
+    // sigrok-cli, PulseView's library: twenty names, a sample a
     // millisecond, the levels at every moment of the file (x reads as 0).
     const SigrokRead sigrok = ReadWithSigrok(record);
     if (!sigrok.run.missing) {
         ASSERT_EQ(sigrok.run.error, "");
         EXPECT_EQ(sigrok.samplerate, 1000);
-        ASSERT_EQ(sigrok.channels.size(), 16u);
+        ASSERT_EQ(sigrok.channels.size(), 20u);
         for (const auto& [id, wire] : file.wires) {
             for (std::int64_t time : file.times) {
                 const std::size_t sample = static_cast<std::size_t>(time - file.times.front());
@@ -266,7 +265,7 @@ TEST_F(RecordedRun, AKilledRunKeepsTheRecordSavedAsItWent)
     ASSERT_TRUE(WaitUntil([&] { return savedAfter(firstSave); })) << "saved only once";
     program->EndWith(SIGKILL);
     ExpectThePress(ReadVcd(ReadAll(record)));
-    EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("run.vcd")});
+    EXPECT_EQ(FolderFiles(), (QStringList{QStringLiteral("run.gtkw"), QStringLiteral("run.vcd")}));
 }
 
 // Under a file-size limit (ulimit -f) the record cannot be written: the

@@ -232,6 +232,7 @@ RunningProgram::RunningProgram(const XDisplay& display, const QString& program,
     QProcessEnvironment env = ClientEnvironment(display.Name());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), workingDir + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), workingDir + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), workingDir + QStringLiteral("/state"));
     env.insert(extra);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(env);

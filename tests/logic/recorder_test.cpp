@@ -1,5 +1,6 @@
 #include "logic/recorder.h"
 
+#include "logic/recorder_gtkw.h"
 #include "logic/recorder_vcd.h"
 #include "support/vcd_reader.h"
 #include "support/wave_readers.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <set>
@@ -255,11 +258,11 @@ void ExpectFileMatchesRecord(const VcdFile& file, const SignalRecorder& recorder
     for (std::int64_t time : times) {
         for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
             const LineLevels lines = recorder.At(group, time);
-            for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-                const std::string id = file.Id(VcdScopeName(group), VcdWireName(group, line));
-                const char expected = "01x"[static_cast<int>(ValueOf(lines, line))];
+            for (std::size_t wire = 0; wire < kVcdWireCount; ++wire) {
+                const std::string id = file.Id(VcdScopeName(group), VcdWireName(group, wire));
+                const char expected = "01x"[static_cast<int>(WireValue(lines, wire))];
                 EXPECT_EQ(file.ValueAt(id, InFile(time)), expected)
-                    << VcdWireName(group, line) << " at " << time;
+                    << VcdWireName(group, wire) << " at " << time;
             }
         }
     }
@@ -293,14 +296,14 @@ TEST(RecordToVcd, DeclaresTheGroupsAndLinesAndGivesBackEveryChange)
     EXPECT_EQ(file.sections.at("$timescale"), "1 ms");
     EXPECT_EQ(file.sections.at("$version"), "velanto 1.0");
     EXPECT_EQ(file.scopes, (std::vector<std::string>{"Placa", "Simulador"}));
-    EXPECT_EQ(file.wires.size(), 16u);
+    EXPECT_EQ(file.wires.size(), 20u);
     // Every name once in the whole file, the group in the name too: sigrok
     // and PulseView drop the scopes.
     std::set<std::string> names;
     for (const auto& [id, wire] : file.wires) names.insert(wire.name);
-    EXPECT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.size(), 20u);
     for (const char* name : {"D0_motor_P2", "D1_motor_P1", "D2_lampara_P2", "D3_lampara_P1",
-                             "S3_S2", "S4_P2", "S5_P1", "S7_S1"}) {
+                             "S3_S2", "S4_P2", "S5_P1", "S7_S1", "motor_sube", "motor_baja"}) {
         EXPECT_NE(file.Id("Placa", std::string("placa_") + name), "") << name;
         EXPECT_NE(file.Id("Simulador", std::string("sim_") + name), "") << name;
     }
@@ -315,6 +318,13 @@ TEST(RecordToVcd, DeclaresTheGroupsAndLinesAndGivesBackEveryChange)
     EXPECT_EQ(file.ValueAt(p1, 1'119), 'x');
     EXPECT_EQ(file.ValueAt(p1, 1'120), '1');
     ExpectFileMatchesRecord(file, recorder);
+    // The motor's wires: the board's stop command (0x0F) is "stopped", its P1
+    // command (0x0A) "up", as the simulator's D1 alone is.
+    const std::string boardUp = file.Id("Placa", "placa_motor_sube");
+    EXPECT_EQ(file.changes.at(boardUp),
+              (std::vector<std::pair<std::int64_t, char>>{{0, 'x'}, {120, '0'}, {1'120, '1'}}));
+    EXPECT_EQ(file.ValueAt(file.Id("Placa", "placa_motor_baja"), 2'000), '0');
+    EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_motor_sube"), 1'120), '1');
     // Only changes are written: S1 of the board is told at 120 ms and never again.
     EXPECT_EQ(file.changes.at(file.Id("Placa", "placa_S7_S1")).size(), 2u);
 }
@@ -393,6 +403,107 @@ TEST(RecordToVcd, AFileOfADroppingRingSaysFromWhenItStarts)
     ExpectFileMatchesRecord(file, recorder);
 }
 
+// ---- The motor and the pauses ----
+
+TEST(MotorMotion, TheMotorsLinesSayWhereItGoes)
+{
+    struct Row {
+        LineLevels lines;
+        MotorMotion motion;
+        const char* name;
+    };
+    const Row rows[] = {
+        {Lines("D1 D3"), MotorMotion::Up, "sube"},               // the P1 command, 0x0A
+        {Lines("D0 D2"), MotorMotion::Down, "baja"},             // the P2 command, 0x05
+        {Lines("D0 D1 D2 D3"), MotorMotion::Stopped, "parado"},  // the board's stop, 0x0F
+        {Lines(""), MotorMotion::Stopped, "parado"},             // the simulator's boxes clear
+        {Lines("D1 S5 S7"), MotorMotion::Up, "sube"},         // the other lines say nothing of it
+        {LineLevels{0x02, 0xFE}, MotorMotion::Unknown, "?"},  // D0 not seen
+        {LineLevels{}, MotorMotion::Unknown, "?"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(MotionOf(row.lines), row.motion) << row.name;
+        EXPECT_STREQ(MotionName(MotionOf(row.lines)), row.name);
+    }
+}
+
+// The polling switched off: the board's lines are unknown until it reads
+// again, but for what the program writes meanwhile; the other group is untouched.
+TEST(SignalRecorder, WhileTheBoardIsNotReadItsLinesAreUnknown)
+{
+    FakeClock clock;
+    SignalRecorder recorder(clock.Get());
+    recorder.SetReading(SignalGroup::Board, true);  // the first start: nothing to give back
+    EXPECT_EQ(recorder.Size(), 0u);
+    clock.now += 10'000;
+    recorder.Record(SignalGroup::Board, 0x88, 0x0F);  // S1 and S2, the motor stopped
+    recorder.Record(SignalGroup::Simulator, 0x80, 0x00);
+    clock.now += 1'000'000;
+    recorder.SetReading(SignalGroup::Board, false);
+    EXPECT_EQ(recorder.Current(SignalGroup::Board), LineLevels{});
+    EXPECT_EQ(recorder[recorder.Size() - 1].time, 1'010'000);
+    EXPECT_EQ(recorder.Current(SignalGroup::Simulator), Lines("S7"));
+    recorder.SetReading(SignalGroup::Board, false);  // again: nothing more
+    EXPECT_EQ(recorder.Size(), 3u);
+
+    clock.now += 500'000;
+    recorder.RecordData(SignalGroup::Board, 0x0A);  // the simulator's command, written
+    EXPECT_EQ(recorder.Current(SignalGroup::Board), (LineLevels{Lines("D1 D3").levels, 0x0F}));
+    clock.now += 500'000;
+    recorder.SetReading(SignalGroup::Board, true);
+    // The written lines stay; the status lines take back what was last read.
+    EXPECT_EQ(recorder.Current(SignalGroup::Board), Lines("D1 D3 S3 S7"));
+    EXPECT_EQ(recorder.At(SignalGroup::Board, 1'600'000),
+              (LineLevels{Lines("D1 D3").levels, 0x0F}));
+    EXPECT_EQ(recorder.At(SignalGroup::Board, 1'500'000), LineLevels{});
+}
+
+// ---- The view file ----
+
+TEST(RecordView, IsNamedAfterTheRecord)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"/home/profe/clase.vcd", "/home/profe/clase.gtkw"},
+        {"clase.vcd", "clase.gtkw"},
+        {"/tmp/a.b/registro", "/tmp/a.b/registro.gtkw"},
+        {"/tmp/x.VCD", "/tmp/x.VCD.gtkw"},
+        {"/tmp/.vcd", "/tmp/.gtkw"},
+    };
+    for (const auto& [record, view] : rows) EXPECT_EQ(GtkwaveViewPath(record), view) << record;
+}
+
+TEST(RecordView, NamesTheRecordShowsEveryWireAndFitsTheRecord)
+{
+    const std::string text =
+        RecordView("/home/profe/Música/clase.vcd", "/home/profe/Música/clase.gtkw", 60, 847'060);
+    EXPECT_NE(text.find("[dumpfile] \"/home/profe/Música/clase.vcd\"\n"), std::string::npos);
+    EXPECT_NE(text.find("[savefile] \"/home/profe/Música/clase.gtkw\"\n"), std::string::npos);
+    EXPECT_NE(text.find("[timestart] 60\n"), std::string::npos);
+    // Each wire of the file once, under its label.
+    for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
+        for (std::size_t wire = 0; wire < kVcdWireCount; ++wire) {
+            const std::string trace =
+                std::string("} ") + VcdScopeName(group) + "." + VcdWireName(group, wire) + "\n";
+            const auto at = text.find(trace);
+            ASSERT_NE(at, std::string::npos) << trace;
+            EXPECT_EQ(text.find(trace, at + 1), std::string::npos) << trace;
+        }
+    }
+    EXPECT_NE(text.find("+{S7 final de carrera S1} Placa.placa_S7_S1\n"), std::string::npos);
+    EXPECT_NE(text.find("+{motor sube (hacia P1)} Simulador.sim_motor_sube\n"), std::string::npos);
+    // 847 s across the traces' width: 2^-zoom units in 200 pixels.
+    const double zoom = GtkwaveZoom(847'000, kGtkwaveTracesWidth);
+    EXPECT_NEAR(std::exp2(-zoom) / 200.0, 847'000.0 / kGtkwaveTracesWidth, 1e-6);
+    char line[32];
+    std::snprintf(line, sizeof line, "\n*%.6f ", zoom);
+    EXPECT_NE(text.find(line), std::string::npos);
+
+    // A path that would break the file's line or quotes: the record's name alone.
+    const std::string odd = RecordView("/tmp/a\"b\n[x]/c.vcd", "/tmp/a\"b\n[x]/c.gtkw", 0, 10);
+    EXPECT_NE(odd.find("[dumpfile] \"c.vcd\"\n"), std::string::npos);
+    EXPECT_EQ(odd.find("\n[x]"), std::string::npos);
+}
+
 // ---- The real readers ----
 
 // A record trimmed by its ring, with both groups changing, written to a file.
@@ -403,10 +514,16 @@ struct TrimmedRecord {
     QString vcd = dir.filePath(QStringLiteral("run.vcd"));
     TrimmedRecord()
     {
+        // The motor up, stopped and down in turn; the board's reading
+        // switched off for two ticks near the end.
+        constexpr std::uint8_t kData[] = {0x0A, 0x0F, 0x05};
         for (int tick = 1; tick <= 12; ++tick) {
             clock.now += 10'000;
-            recorder.Record(SignalGroup::Board, tick % 2 ? 0x20 : 0x80, 0x0A);
-            recorder.Record(SignalGroup::Simulator, tick % 3 ? 0x20 : 0x00, 0x0A);
+            if (tick == 10) recorder.SetReading(SignalGroup::Board, false);
+            if (tick == 12) recorder.SetReading(SignalGroup::Board, true);
+            if (tick < 10 || tick == 12)
+                recorder.Record(SignalGroup::Board, tick % 2 ? 0x20 : 0x80, kData[tick % 3]);
+            recorder.Record(SignalGroup::Simulator, tick % 3 ? 0x20 : 0x00, tick % 2 ? 0x0A : 0x00);
         }
         QFile out(vcd);
         out.open(QIODevice::WriteOnly);
@@ -434,7 +551,8 @@ TEST(RecordToVcd, GtkwavesConvertersReadTheSameLevels)
 }
 
 // GTKWave itself, with a Tcl script on a display of its own: it lists the
-// sixteen wires under their scopes and reads every level. (Its converters
+// twenty wires (the lines and the motor's) under their scopes and reads
+// every level. (Its converters
 // have another parser; a byte above 0x7F made GTKWave itself give up.)
 TEST(RecordToVcd, GtkwaveListsBothGroupsAndReadsEveryLevel)
 {
@@ -446,9 +564,9 @@ TEST(RecordToVcd, GtkwaveListsBothGroupsAndReadsEveryLevel)
     ASSERT_FALSE(display.Name().isEmpty()) << "no Xvfb for GTKWave";
     const GtkwaveRead read = ReadWithGtkwave(run.vcd, display.Name());
     ASSERT_EQ(read.run.error, "") << read.run.err;
-    ASSERT_EQ(read.facilities.size(), 16u) << read.run.out << read.run.err;
+    ASSERT_EQ(read.facilities.size(), 20u) << read.run.out << read.run.err;
     for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
-        for (std::size_t line = 0; line < kSignalLineCount; ++line) {
+        for (std::size_t line = 0; line < kVcdWireCount; ++line) {
             const std::string facility =
                 std::string(VcdScopeName(group)) + "." + VcdWireName(group, line);
             ASSERT_TRUE(read.changes.count(facility)) << facility;
@@ -457,7 +575,7 @@ TEST(RecordToVcd, GtkwaveListsBothGroupsAndReadsEveryLevel)
                 times.push_back(run.recorder[i].time);
             for (std::int64_t time : times) {
                 const char expected =
-                    "01x"[static_cast<int>(ValueOf(run.recorder.At(group, time), line))];
+                    "01x"[static_cast<int>(WireValue(run.recorder.At(group, time), line))];
                 EXPECT_EQ(read.ValueAt(facility, InFile(time)), expected)
                     << facility << " at " << time;
             }
@@ -466,9 +584,87 @@ TEST(RecordToVcd, GtkwaveListsBothGroupsAndReadsEveryLevel)
     EXPECT_EQ(read.maxTime, InFile(run.recorder.Now()));
 }
 
-// sigrok-cli, the library under PulseView: sixteen distinct channel names, a
-// sample a millisecond, and the levels at each change (unknown reads as 0).
-TEST(RecordToVcd, SigrokReadsSixteenChannelsAMillisecondApart)
+// GTKWave opens the view file as a teacher does, after the record and its
+// view were copied together to another folder: every wire shown under its
+// label, both groups open, the whole record in view.
+TEST(RecordView, GtkwaveOpensItWithEveryWireShownAndTheWholeRecordInView)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gtkwave")).isEmpty()) {
+        GTEST_SKIP() << "gtkwave is not installed";
+    }
+    // A lesson of 847 s: a run up and one down, the reading off for a while.
+    struct {
+        FakeClock clock;
+        SignalRecorder recorder{clock.Get()};
+        QTemporaryDir dir;
+        QString vcd = dir.filePath(QStringLiteral("run.vcd"));
+    } run;
+    const auto at = [&run](std::int64_t seconds) {
+        run.clock.now = 1'000'000 + seconds * 1'000'000;
+    };
+    run.recorder.StartWith(SignalGroup::Simulator, 0x08, 0x00);
+    at(5), run.recorder.Record(SignalGroup::Board, 0x08, 0x0F);
+    at(60), run.recorder.Record(SignalGroup::Board, 0x20, 0x0A);
+    at(66), run.recorder.Record(SignalGroup::Board, 0x80, 0x0F);
+    at(300), run.recorder.SetReading(SignalGroup::Board, false);
+    at(400), run.recorder.SetReading(SignalGroup::Board, true);
+    at(500), run.recorder.Record(SignalGroup::Simulator, 0x10, 0x05);
+    at(504), run.recorder.Record(SignalGroup::Simulator, 0x08, 0x00);
+    at(847);
+    {
+        QFile out(run.vcd);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            QByteArray::fromStdString(RecordToVcd(run.recorder, "velanto", run.recorder.Now())));
+    }
+    const std::int64_t first = InFile(run.recorder.KeptFrom());
+    const std::int64_t last = InFile(run.recorder.Now());
+    const QString view = run.dir.filePath(QStringLiteral("run.gtkw"));
+    {
+        QFile out(view);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(RecordView(QFile::encodeName(run.vcd).toStdString(),
+                                                       QFile::encodeName(view).toStdString(), first,
+                                                       last)));
+    }
+    QTemporaryDir stick;  // where the teacher took both files
+    const QString moved = stick.filePath(QStringLiteral("run.gtkw"));
+    ASSERT_TRUE(QFile::rename(run.vcd, stick.filePath(QStringLiteral("run.vcd"))));
+    ASSERT_TRUE(QFile::rename(view, moved));
+
+    PrivateXvfb display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "no Xvfb for GTKWave";
+    const GtkwaveView read = OpenViewWithGtkwave(moved, display.Name());
+    ASSERT_EQ(read.run.error, "") << read.run.err;
+    EXPECT_EQ(read.dumpFile, stick.filePath(QStringLiteral("run.vcd")).toStdString());
+    // Each group: its title, ten traces, its end.
+    ASSERT_EQ(read.traces.size(), 24u) << read.run.out;
+    EXPECT_EQ(read.traces[0], "Placa");
+    EXPECT_EQ(read.traces[1], "motor sube (hacia P1)");
+    EXPECT_EQ(read.traces[2], "motor baja (hacia P2)");
+    EXPECT_EQ(read.traces[3], "S5 pulsador P1");
+    EXPECT_EQ(read.traces[12], "Simulador");
+    EXPECT_NE(std::find(read.traces.begin(), read.traces.end(), "D2 lampara de P2"),
+              read.traces.end());
+    std::set<std::string> shown(read.shown.begin(), read.shown.end());
+    EXPECT_EQ(shown.size(), 20u);
+    for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
+        for (std::size_t wire = 0; wire < kVcdWireCount; ++wire) {
+            EXPECT_TRUE(
+                shown.count(std::string(VcdScopeName(group)) + "." + VcdWireName(group, wire)))
+                << VcdWireName(group, wire);
+        }
+    }
+    // The whole record in view, and not much more.
+    EXPECT_EQ(read.start, first);
+    EXPECT_GE(read.end, last);
+    EXPECT_LE(read.end - read.start, (last - first) * 3 / 2);
+}
+
+// sigrok-cli, the library under PulseView: twenty distinct channel names
+// (the motor's among them), a sample a millisecond, and the levels at each
+// change (unknown reads as 0).
+TEST(RecordToVcd, SigrokReadsEveryWireAMillisecondApart)
 {
     TrimmedRecord run;
     const SigrokRead read = ReadWithSigrok(run.vcd);
@@ -477,8 +673,8 @@ TEST(RecordToVcd, SigrokReadsSixteenChannelsAMillisecondApart)
     EXPECT_EQ(read.samplerate, 1000);
     std::vector<std::string> expected;
     for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
-        for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-            expected.push_back(VcdWireName(group, line));
+        for (std::size_t wire = 0; wire < kVcdWireCount; ++wire) {
+            expected.push_back(VcdWireName(group, wire));
         }
     }
     EXPECT_EQ(read.channels, expected);
@@ -490,8 +686,8 @@ TEST(RecordToVcd, SigrokReadsSixteenChannelsAMillisecondApart)
         const std::size_t sample = static_cast<std::size_t>(InFile(time) - first);
         if (sample >= read.samples.size()) continue;  // the last moment is the end
         for (SignalGroup group : {SignalGroup::Board, SignalGroup::Simulator}) {
-            for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-                const LineValue value = ValueOf(run.recorder.At(group, time), line);
+            for (std::size_t line = 0; line < kVcdWireCount; ++line) {
+                const LineValue value = WireValue(run.recorder.At(group, time), line);
                 EXPECT_EQ(read.ValueAt(VcdWireName(group, line), sample),
                           value == LineValue::High ? '1' : '0')
                     << VcdWireName(group, line) << " at " << time;

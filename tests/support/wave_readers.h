@@ -182,6 +182,61 @@ inline GtkwaveRead ReadWithGtkwave(const QString& vcd, const QString& display)
     return read;
 }
 
+// What GTKWave shows when it opens a view file (.gtkw) as a teacher does
+// ("gtkwave clase.gtkw"), from another folder: the traces in the view, top
+// to bottom, by the label shown; the wires shown; the time in view; the
+// record it opened.
+struct GtkwaveView {
+    ReaderOutput run;
+    std::vector<std::string> traces;
+    std::vector<std::string> shown;
+    std::int64_t start = -1;
+    std::int64_t end = -1;
+    std::string dumpFile;
+};
+
+inline GtkwaveView OpenViewWithGtkwave(const QString& view, const QString& display)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("view.tcl"));
+    {
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write("set n [gtkwave::getTotalNumTraces]\n"
+                   "for {set i 0} {$i < $n} {incr i} {\n"
+                   "  puts \"trace [gtkwave::getTraceNameFromIndex $i]\"\n"
+                   "}\n"
+                   "puts \"shown [gtkwave::getDisplayedSignals]\"\n"
+                   "puts \"window [gtkwave::getWindowStartTime] [gtkwave::getWindowEndTime]\"\n"
+                   "puts \"dump [gtkwave::getDumpFileName]\"\n"
+                   "flush stdout\n"
+                   "gtkwave::/File/Quit\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/dev/null"));
+    env.insert(QStringLiteral("HOME"), dir.path());  // no .gtkwaverc of the user's
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    GtkwaveView read;
+    read.run = RunReader(QStringLiteral("gtkwave"), {QStringLiteral("-S"), script, view}, env);
+    std::istringstream lines(read.run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("trace ", 0) == 0) read.traces.push_back(line.substr(6));
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "shown") {
+            for (std::string name; words >> name;) read.shown.push_back(name);
+        } else if (kind == "window") {
+            words >> read.start >> read.end;
+        } else if (kind == "dump") {
+            std::getline(words >> std::ws, read.dumpFile);
+        }
+    }
+    return read;
+}
+
 // What sigrok-cli read: the channels in order, the sample rate, and each
 // sample's levels ('0' or '1' per channel, in order), from the file's first
 // time on (sigrok has no unknown level: it reads x as 0).
