@@ -9,9 +9,12 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$(realpath -m "${1:-$source_dir/build-deb}")"
 
-"$source_dir/scripts/install-packages.sh" \
-  cmake ninja-build g++ pkg-config qt6-base-dev dpkg-dev file gzip \
-  lintian devscripts appstream desktop-file-utils groff-base
+# What the program's build needs (the same list as scripts/setup.sh), then
+# the packaging tools and the checks.
+mapfile -t build_packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' \
+  "$source_dir/scripts/build-packages.txt")
+"$source_dir/scripts/install-packages.sh" "${build_packages[@]}" \
+  dpkg-dev file gzip lintian devscripts appstream desktop-file-utils groff-base
 
 # Debian's flags, hardening included: stack protector, fortify, read-only
 # relocations and immediate binding. Read in the source folder, which their
