@@ -2,9 +2,9 @@
 
 #include "app/cronograma/cronograma_files.h"
 #include "platform/message_box.h"
+#include "platform/save_dialog.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -576,17 +576,17 @@ bool CronogramaWindow::SavePicture(const QString& path)
 
 void CronogramaWindow::AskAndSaveRecord()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar el registro"),
-                                                      QStringLiteral("cronograma.vcd"),
-                                                      QStringLiteral("Registro VCD (*.vcd)"));
+    const QString path =
+        AskSaveFileName(this, QStringLiteral("Guardar el registro"),
+                        QStringLiteral("cronograma.vcd"), QStringLiteral("Registro VCD (*.vcd)"));
     if (!path.isEmpty()) SaveRecord(path);
 }
 
 void CronogramaWindow::AskAndSavePicture()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar la imagen"),
-                                                      QStringLiteral("cronograma.png"),
-                                                      QStringLiteral("Imagen PNG (*.png)"));
+    const QString path =
+        AskSaveFileName(this, QStringLiteral("Guardar la imagen"), QStringLiteral("cronograma.png"),
+                        QStringLiteral("Imagen PNG (*.png)"));
     if (!path.isEmpty()) SavePicture(path);
 }
 
