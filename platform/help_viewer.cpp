@@ -2,7 +2,6 @@
 
 #include "platform/screen.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -41,7 +40,11 @@ QUrl WithoutFragment(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment
 
 bool OpenInDesktopBrowser(const QUrl& url)
 {
-    return DesktopHasBrowser() && QDesktopServices::openUrl(url);
+    // xdg-open itself, as Qt's own desktop services start it on X11: it also
+    // works where the platform plugin offers none (offscreen, some Wayland
+    // set-ups), and it hands the page to the desktop's or the user's browser.
+    return DesktopHasBrowser() &&
+           QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
 HelpViewer::HelpViewer(QWidget* owner, DocumentOpener opener)

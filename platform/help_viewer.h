@@ -20,8 +20,8 @@ class QToolButton;
 // Opens a document outside the program; false when nothing could open it.
 using DocumentOpener = std::function<bool(const QUrl&)>;
 
-// The desktop's own way: xdg-open, through QDesktopServices, when the
-// desktop has a browser for HTML pages.
+// The desktop's own way to open a document, xdg-open, when the desktop has a
+// browser for HTML pages.
 bool OpenInDesktopBrowser(const QUrl& url);
 
 class HelpViewer : public QDialog {

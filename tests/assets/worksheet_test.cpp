@@ -38,8 +38,9 @@ TEST(Worksheet, TheBlankPageAsksWhatTheAnswersGive)
     EXPECT_EQ(blank.count("class=\"hueco\""), answers.count("class=\"respuesta"));
     // Two answers a line, eight a state (two bytes in three bases, the lamps,
     // the motor), two for each of the three commands.
-    EXPECT_EQ(answers.count("class=\"respuesta"),
-              int(2 * kBoardLineCount + 8 * WorksheetStates().size() + 2 * 3));
+    const std::size_t states = WorksheetStates().size();
+    const std::size_t expected = (2 * kBoardLineCount) + (8 * states) + (2 * 3);
+    EXPECT_EQ(static_cast<std::size_t>(answers.count("class=\"respuesta")), expected);
     for (const BoardLine& line : kBoardLines) {
         EXPECT_TRUE(blank.contains(QStringLiteral("<td class=\"dato\">%1</td>").arg(line.portName)))
             << line.portName;

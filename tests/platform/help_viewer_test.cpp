@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 const QString kHelp = QStringLiteral(VELANTO_STAGED_HELP);
@@ -150,3 +152,103 @@ TEST_F(HelpViewerTest, ALinkToAMissingFileSaysSoAndTheHelpsOwnLinksStayInIt)
 }
 
 }  // namespace
+
+// The desktop's own way, with the real xdg-open: a user's default browser for
+// HTML (a recording one, set as a user sets it, in mimeapps.list) gets the
+// guide's address; with no xdg-open at all, nothing opens and the viewer
+// shows the guide itself.
+class DesktopBrowserTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QByteArray savedPath = qgetenv("PATH");
+    // What xdg-open reads to find the desktop and the browser.
+    QList<QByteArray> savedNames{"XDG_DATA_HOME",
+                                 "XDG_CONFIG_HOME",
+                                 "XDG_CURRENT_DESKTOP",
+                                 "DESKTOP_SESSION",
+                                 "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID",
+                                 "MATE_DESKTOP_SESSION_ID",
+                                 "DBUS_SESSION_BUS_ADDRESS",
+                                 "DISPLAY",
+                                 "WAYLAND_DISPLAY",
+                                 "BROWSER"};
+    QList<std::optional<QByteArray>> saved;
+
+    void SetUp() override
+    {
+        for (const QByteArray& name : savedNames) {
+            saved << (qEnvironmentVariableIsSet(name.constData())
+                          ? std::optional<QByteArray>(qgetenv(name.constData()))
+                          : std::nullopt);
+        }
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath);
+        for (qsizetype i = 0; i < savedNames.size(); ++i) {
+            if (saved[i]) {
+                qputenv(savedNames[i].constData(), *saved[i]);
+            } else {
+                qunsetenv(savedNames[i].constData());
+            }
+        }
+    }
+
+    static bool Write(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+};
+
+TEST_F(DesktopBrowserTest, XdgOpenHandsTheGuideToTheUsersBrowser)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty())
+        << "install the package xdg-utils";
+    const QString opened = home.filePath("opened.txt");
+    const QString browser = home.filePath("navegador");
+    ASSERT_TRUE(Write(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + opened.toUtf8() + "\"\n"));
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir(home.path()).mkpath("data/applications"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("config"));
+    ASSERT_TRUE(Write(home.filePath("data/applications/navegador-de-prueba.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Navegador de prueba\nExec=" +
+                          browser.toUtf8() + " %u\nMimeType=text/html;\n"));
+    ASSERT_TRUE(Write(home.filePath("config/mimeapps.list"),
+                      "[Default Applications]\ntext/html=navegador-de-prueba.desktop\n"));
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+    // No desktop of its own (xdg-open's generic way) and no other browser.
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+          "MATE_DESKTOP_SESSION_ID", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "BROWSER"})
+        qunsetenv(name);
+    qputenv("DISPLAY", ":velanto-test");  // a desktop session, as xdg-open asks
+
+    const QUrl guide = QUrl::fromLocalFile(
+        QFileInfo(kHelp).dir().filePath("../doc/velanto/guia-del-profesor.html"));
+    ASSERT_TRUE(OpenInDesktopBrowser(guide));
+    QString got;
+    for (int waited = 0; waited < 100 && got.isEmpty(); ++waited) {
+        QTest::qWait(100);
+        QFile file(opened);
+        if (file.open(QIODevice::ReadOnly)) got = QString::fromUtf8(file.readAll()).trimmed();
+    }
+    ASSERT_FALSE(got.isEmpty()) << "the browser was not started";
+    const QString path = got.startsWith("file:") ? QUrl(got).toLocalFile() : got;
+    EXPECT_EQ(QFileInfo(path).canonicalFilePath(),
+              QFileInfo(guide.toLocalFile()).canonicalFilePath());
+}
+
+TEST_F(DesktopBrowserTest, WithoutXdgOpenTheGuideOpensInTheViewer)
+{
+    qputenv("PATH", home.path().toUtf8());  // a folder with no program in it
+    HelpViewer viewer(nullptr);             // the desktop's way, as the program has it
+    viewer.ShowContents(kHelp);
+    const QString href =
+        LinkHref(*viewer.Browser()->document(), QStringLiteral("guía del profesor"));
+    emit viewer.Browser()->anchorClicked(QUrl(href));
+    EXPECT_EQ(viewer.Browser()->source().fileName(), "guia-del-profesor.html");
+    EXPECT_TRUE(viewer.toPlainText().contains("Si algo no funciona"));
+}
