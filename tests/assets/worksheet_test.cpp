@@ -39,7 +39,8 @@ TEST(Worksheet, TheBlankPageAsksWhatTheAnswersGive)
     // Two answers a line, eight a state (two bytes in three bases, the lamps,
     // the motor), two for each of the three commands.
     const std::size_t states = WorksheetStates().size();
-    const std::size_t expected = (2 * kBoardLineCount) + (8 * states) + (2 * 3);
+    const std::size_t commands = 3;
+    const std::size_t expected = (2 * kBoardLineCount) + (8 * states) + (2 * commands);
     EXPECT_EQ(static_cast<std::size_t>(answers.count("class=\"respuesta")), expected);
     for (const BoardLine& line : kBoardLines) {
         EXPECT_TRUE(blank.contains(QStringLiteral("<td class=\"dato\">%1</td>").arg(line.portName)))

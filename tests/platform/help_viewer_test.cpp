@@ -102,8 +102,7 @@ TEST_F(HelpViewerTest, WithoutABrowserTheGuideOpensHereWithPicturesLinksAndTheWa
     const QStringList images = ImageSources(page);
     ASSERT_TRUE(images.contains("cableado-arduino.png")) << images.join(' ').toStdString();
     for (const QString& image : images) {
-        const QVariant picture =
-            page.resource(QTextDocument::ImageResource, viewer.Browser()->source().resolved(image));
+        const QVariant picture = page.resource(QTextDocument::ImageResource, QUrl(image));
         EXPECT_FALSE(qvariant_cast<QImage>(picture).isNull()) << image.toStdString();
     }
 
