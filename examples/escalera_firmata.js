@@ -89,7 +89,7 @@ function decide(pin, valor) {
 placa.on("ready", () => {
   // El primer informe de las entradas dice cómo está todo al empezar.
   placa.once("digital-read", () =>
-    console.log(`Placa lista (${placa.firmware.name}): pulsa P1 para subir y P2 para bajar.`));
+    console.log(`Placa lista (${placa.firmware.name}): pulse P1 para subir y P2 para bajar.`));
   for (const pin of [MOTOR_P2, MOTOR_P1, LAMPARA_P2, LAMPARA_P1]) placa.pinMode(pin, placa.MODES.OUTPUT);
   escribe(PARA);
   for (const pin of [S2, P2, P1, S1]) {

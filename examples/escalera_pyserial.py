@@ -116,7 +116,7 @@ def main():
     while placa.informes == 0:  # el primer informe dice cómo está todo al empezar
         placa.lee()
     antes_p1, antes_p2 = placa.nivel(P1), placa.nivel(P2)  # lo que ya estaba pulsado no cuenta
-    print("Placa lista: pulsa P1 para subir y P2 para bajar.", flush=True)
+    print("Placa lista: pulse P1 para subir y P2 para bajar.", flush=True)
 
     estado = "parado"
     while True:

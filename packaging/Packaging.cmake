@@ -15,7 +15,9 @@
 #   share/man/man1/velanto.1.gz            the manual page
 #   share/doc/velanto/{copyright,changelog.gz}
 #   share/doc/velanto/guia-del-profesor.html    the teacher's guide, with the
-#   share/doc/velanto/cableado-arduino.{svg,png} Arduino wiring sheet it shows
+#   share/doc/velanto/cableado-arduino.{svg,png} Arduino wiring sheet, the
+#   share/doc/velanto/ficha-*.html               students' worksheet and its
+#   share/doc/velanto/{simulador,controladora}.png answers, the window's pages
 #   share/doc-base/velanto                 the guide's entry for documentation browsers
 #   lib/modules-load.d/velanto.conf        loads parport_pc and ppdev at boot
 #   lib/udev/rules.d/70-velanto.rules      the seat's user may use the parallel ports
@@ -45,7 +47,7 @@ file(CREATE_LINK ../${VELANTO_PROGRAM_DIR}/velanto ${CMAKE_BINARY_DIR}/packaging
 install(FILES ${CMAKE_BINARY_DIR}/packaging/velanto DESTINATION bin)
 
 # The help file goes where the program will look for it. A developer build
-# compiles in the source tree's copy; its install then still puts one under
+# compiles in the build folder's copy; its install then still puts one under
 # share/velanto, but only a build whose help path lies under the prefix makes
 # a package (checked by packaging/CPackChecks.cmake).
 get_filename_component(_velanto_help_dir "${VELANTO_HELP_FILE}" DIRECTORY)
@@ -74,8 +76,7 @@ install(FILES packaging/70-velanto.rules DESTINATION lib/udev/rules.d)
 install(FILES packaging/velanto.doc-base DESTINATION share/doc-base RENAME velanto)
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
 # The students' examples (velanto --programa-alumno).
-install(FILES examples/escalera_pyserial.py examples/escalera_pyfirmata.py
-              examples/escalera_firmata.js examples/LEEME.md
+install(FILES examples/escalera_pyserial.py examples/escalera_firmata.js examples/LEEME.md
         DESTINATION share/doc/velanto/ejemplos)
 
 # The manual page and the changelog go compressed, without name or time in the
@@ -94,9 +95,7 @@ foreach(_doc velanto.1 changelog)
 endforeach()
 add_custom_target(velanto_packaged_docs ALL DEPENDS ${_velanto_gzipped})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/velanto.1.gz DESTINATION share/man/man1)
-install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-              docs/guia/guia-del-profesor.html docs/guia/cableado-arduino.svg
-              docs/guia/cableado-arduino.png
+install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${VELANTO_GUIDE_FILES}
         DESTINATION share/doc/velanto)
 
 # The changelog's newest entry names the version being packaged.

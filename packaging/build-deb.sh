@@ -9,9 +9,12 @@ set -euo pipefail
 source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$(realpath -m "${1:-$source_dir/build-deb}")"
 
-"$source_dir/scripts/install-packages.sh" \
-  cmake ninja-build g++ pkg-config qt6-base-dev dpkg-dev file gzip \
-  lintian devscripts appstream desktop-file-utils groff-base
+# What the program's build needs (the same list as scripts/setup.sh), then
+# the packaging tools and the checks.
+mapfile -t build_packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' \
+  "$source_dir/scripts/build-packages.txt")
+"$source_dir/scripts/install-packages.sh" "${build_packages[@]}" \
+  dpkg-dev file gzip lintian devscripts appstream desktop-file-utils groff-base
 
 # Debian's flags, hardening included: stack protector, fortify, read-only
 # relocations and immediate binding. Read in the source folder, which their
@@ -48,11 +51,14 @@ dpkg-deb -x "$deb" "$contents"
 # size the compiler knows (its memcpy and memmove come from inlined library
 # code), so hardening-check finds nothing protected and says no; and control
 # flow protection is not among Debian 12's flags. Both are shown, not required.
-# The teacher's guide, its wiring sheet and the device rule are in the
-# package, and the help's links to them resolve where the package puts them.
+# The teacher's guide, its wiring sheet, the worksheet and its answers and the
+# device rule are in the package, and the help's links to them resolve where
+# the package puts them.
 echo "== guide, wiring sheet, device rule"
+doc_dir="$contents/usr/share/doc/velanto"
 for file in usr/share/doc/velanto/guia-del-profesor.html usr/share/doc/velanto/cableado-arduino.svg \
-  usr/share/doc/velanto/cableado-arduino.png usr/lib/udev/rules.d/70-velanto.rules; do
+  usr/share/doc/velanto/cableado-arduino.png usr/share/doc/velanto/ficha-del-alumno.html \
+  usr/share/doc/velanto/ficha-soluciones.html usr/lib/udev/rules.d/70-velanto.rules; do
   if [ ! -f "$contents/$file" ]; then
     echo "missing in the package: /$file" >&2
     exit 1
@@ -69,6 +75,16 @@ for link in $links; do
     echo "the help links to a file the package lacks: $link" >&2
     exit 1
   fi
+done
+
+# Every picture and file the guide and the worksheet pages name lies beside them.
+for page in "$doc_dir"/*.html; do
+  for link in $(grep -o -E '(href|src)="[^"#:]+' "$page" | sed -E 's/^(href|src)="//' | sort -u); do
+    if [ ! -f "$doc_dir/$link" ]; then
+      echo "$(basename "$page") names a file the package lacks: $link" >&2
+      exit 1
+    fi
+  done
 done
 
 echo "== hardening-check"

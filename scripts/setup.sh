@@ -5,12 +5,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-serialport-dev
-  fonts-liberation fonts-liberation2 fonts-dejavu-core
-  qt6-translations-l10n  # Qt's buttons and dialogs in the user's language
-)
+# The one list of what building and running need (packaging/build-deb.sh
+# reads it too).
+mapfile -t packages < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' scripts/build-packages.txt)
 scripts/install-packages.sh "${packages[@]}"
 
 # Configures on the first run, and again whenever settings are given

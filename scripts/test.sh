@@ -18,6 +18,8 @@ test_packages=(
   gtkwave sigrok-cli
   dbus at-spi2-core python3-pyatspi  # the screen reader's side: a bus, AT-SPI and a client
   nodejs python3-serial  # the students' examples run against the program's Firmata device
+  chromium  # the teacher's guide as a browser shows it
+  xdg-utils  # xdg-open and xdg-mime: the help opens the guide in the desktop's browser
 )
 # npm installs the JavaScript example's "firmata" package; a Node.js from
 # elsewhere may bring its own npm, which Debian's package would conflict with.

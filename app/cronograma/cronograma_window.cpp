@@ -3,9 +3,9 @@
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/whole_file.h"
 #include "platform/message_box.h"
+#include "platform/save_dialog.h"
 
 #include <QBoxLayout>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -557,19 +557,19 @@ bool CronogramaWindow::SaveChosen(const QString& path, bool picture)
 
 void CronogramaWindow::AskAndSaveRecord()
 {
-    // The dialog's own question would follow a link without saying so; ours
-    // comes after it (SaveChosen).
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Guardar el registro"), QStringLiteral("cronograma.vcd"),
-        QStringLiteral("Registro VCD (*.vcd)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    // The dialog asks nothing before replacing a file: ours does, saying
+    // where a link points (SaveChosen).
+    const QString path =
+        AskSaveFileName(this, QStringLiteral("Guardar el registro"),
+                        QStringLiteral("cronograma.vcd"), QStringLiteral("Registro VCD (*.vcd)"));
     if (!path.isEmpty()) SaveChosen(path, false);
 }
 
 void CronogramaWindow::AskAndSavePicture()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Guardar la imagen"), QStringLiteral("cronograma.png"),
-        QStringLiteral("Imagen PNG (*.png)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        AskSaveFileName(this, QStringLiteral("Guardar la imagen"), QStringLiteral("cronograma.png"),
+                        QStringLiteral("Imagen PNG (*.png)"));
     if (!path.isEmpty()) SaveChosen(path, true);
 }
 

@@ -73,6 +73,16 @@ TEST_P(QtLanguageTest, BoxDialogAndQuestionSpeakTheLocalesLanguage)
     EXPECT_TRUE(
         texts.values(QStringLiteral("question=button")).contains(QString::fromUtf8(row.yes)))
         << probe.out.toStdString();
+    if (QByteArray(row.ok) == "Aceptar") {
+        // In Spanish the dialog's labels say "archivo", as the program does,
+        // not Qt's "fichero".
+        const QStringList labels = texts.values(QStringLiteral("dialog=label"));
+        EXPECT_TRUE(labels.contains(QStringLiteral("Nombre del archivo:")))
+            << probe.out.toStdString();
+        for (const QString& label : labels)
+            EXPECT_FALSE(label.contains(QStringLiteral("fichero"), Qt::CaseInsensitive))
+                << label.toStdString();
+    }
     if (QByteArray(row.ok) != "OK") {
         // No English text left on the dialog or in the question.
         const QStringList english{QStringLiteral("Look in:"),       QStringLiteral("File name:"),
