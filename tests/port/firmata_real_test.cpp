@@ -2,10 +2,9 @@
 // StandardFirmata build for the Uno running on simavr behind a pseudo-
 // terminal (support/simulated_uno.h): the board's start-up, its boot
 // loader, its buffering and its serial line as they are.
-#include "port/firmata_port.h"
-
 #include "logic/controller_state.h"
 #include "logic/polling.h"
+#include "port/firmata_port.h"
 #include "support/recording_port.h"
 #include "support/simulated_uno.h"
 
@@ -98,8 +97,8 @@ protected:
         ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
         port = std::move(opened.port);
         port->SetHealthObserver([this](PortHealth health) { told.push_back(health); });
-        ASSERT_TRUE(WaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; },
-                            kStartMs));
+        ASSERT_TRUE(
+            WaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; }, kStartMs));
         installed.emplace(*port);
     }
     std::uint8_t Status() { return port->In(kStatusRegister); }
@@ -145,10 +144,14 @@ TEST_F(RealFirmataTest, TheDecisionTableOnThePins)
         bool p1, p2;
     };
     const Row rows[] = {
-        {0x08, s2, false, false},     {0x80, milliseconds{0}, false, false},
-        {0x90, milliseconds{0}, false, true}, {0x10, between, false, true},
-        {0x28, s2, true, false},      {0x20, between, true, false},
-        {0x30, between, true, true},  {0x00, between, false, false},
+        {0x08, s2, false, false},
+        {0x80, milliseconds{0}, false, false},
+        {0x90, milliseconds{0}, false, true},
+        {0x10, between, false, true},
+        {0x28, s2, true, false},
+        {0x20, between, true, false},
+        {0x30, between, true, true},
+        {0x00, between, false, false},
     };
     // The table written out from its rows, apart from the program's code.
     // The lines start at 0x00, which no command writes.
@@ -168,8 +171,8 @@ TEST_F(RealFirmataTest, TheDecisionTableOnThePins)
     for (const Row& row : rows) {
         for (int latches = 0; latches < 4; ++latches) {
             const bool p1 = latches & 1, p2 = latches & 2;
-            SCOPED_TRACE(::testing::Message() << "M 0x" << std::hex << int(row.m) << " P1 " << p1
-                                              << " P2 " << p2);
+            SCOPED_TRACE(::testing::Message()
+                         << "M 0x" << std::hex << int(row.m) << " P1 " << p1 << " P2 " << p2);
             port->Out(kDataRegister, 0x00);
             ASSERT_TRUE(WaitFor([&] { return uno->DataLines() == 0x00; }));
             uno->PlaceDevice(row.position);  // the motor stopped: it stays there

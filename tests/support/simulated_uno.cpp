@@ -2,15 +2,11 @@
 
 #include "support/device_travel.h"
 
+#include <array>
+#include <atomic>
 #include <avr_extint.h>
 #include <avr_ioport.h>
 #include <avr_uart.h>
-#include <sim_avr.h>
-#include <sim_hex.h>
-#include <sim_irq.h>
-
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +14,9 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <sim_avr.h>
+#include <sim_hex.h>
+#include <sim_irq.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -155,16 +154,18 @@ struct SimulatedUno::Sim {
         uartIn = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT),
                                 &Sim::OnUartOut, this);
-        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('D'), IOPORT_IRQ_REG_PORT),
-                                &Sim::OnPortD, this);
         avr_irq_register_notify(
-            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('D'), IOPORT_IRQ_DIRECTION_ALL), &Sim::OnDdrD,
+            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('D'), IOPORT_IRQ_REG_PORT), &Sim::OnPortD,
             this);
         avr_irq_register_notify(
-            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_DIRECTION_ALL), &Sim::OnPortB,
+            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('D'), IOPORT_IRQ_DIRECTION_ALL),
+            &Sim::OnDdrD, this);
+        avr_irq_register_notify(
+            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_DIRECTION_ALL),
+            &Sim::OnPortB, this);
+        avr_irq_register_notify(
+            avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT), &Sim::OnPortB,
             this);
-        avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), IOPORT_IRQ_REG_PORT),
-                                &Sim::OnPortB, this);
         for (int i = 0; i < 4; ++i) {
             statusPins[static_cast<std::size_t>(i)] =
                 avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), i);
@@ -279,8 +280,7 @@ struct SimulatedUno::Sim {
             ::close(fd);
         }
         char drain[256];
-        while (::read(master, drain, sizeof drain) > 0) {
-        }
+        while (::read(master, drain, sizeof drain) > 0) {}
     }
 
     void WatchLine(std::int64_t now)
@@ -369,8 +369,8 @@ struct SimulatedUno::Sim {
 SimulatedUno::SimulatedUno(Options options) : sim_(std::make_unique<Sim>())
 {
     sim_->options = std::move(options);
-    sim_->link = "/tmp/velanto-uno-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(++instances);
+    sim_->link =
+        "/tmp/velanto-uno-" + std::to_string(::getpid()) + "-" + std::to_string(++instances);
     sim_->loaded = sim_->Load();
     sim_->thread = std::thread([this] { sim_->Loop(); });
 }
