@@ -189,6 +189,25 @@ TEST_F(FirmataPortTest, DataWritesReachPins2To5AndReadBack)
     EXPECT_EQ(port->In(kControlRegister), 0x00);  // the routines put back what they read
 }
 
+// A tick that writes the stop and then the latched directions (both latches
+// set): on a parallel port each lasts a microsecond, on the serial line each
+// would drive the motor for a byte's time. Only the last goes.
+TEST_F(FirmataPortTest, ATickSendsOnlyItsLastCommand)
+{
+    ConnectAndWaitReady();
+    ASSERT_TRUE(WaitFor([&] { return arduino->Reporting(1); }));  // the configuration arrived
+    const int sent = arduino->CountReceived(0x90);
+    ScopedPort installed(*port);
+    PortMotorStop();
+    PortMotorP2();
+    PortMotorP1();
+    EXPECT_EQ(PortReadData(), 0x0A);
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
+    QTest::qWait(50);
+    EXPECT_EQ(arduino->CountReceived(0x90), sent + 1);
+    EXPECT_EQ(arduino->LastPort0Levels(), 0x28);
+}
+
 // P1 and P2 pressed on the board drive the motor through the 10 ms polling
 // to each end switch, where the polling stops it.
 TEST_F(FirmataPortTest, PushbuttonsDriveTheMotorThroughThePollingToTheEndSwitches)
