@@ -102,7 +102,8 @@ void Device::Answer(const Message& message, Bytes& out)
     case Message::Kind::SystemReset: Reset(); break;
     case Message::Kind::ReportAnalog:  // no analog input is wired: nothing to report
     case Message::Kind::Version:
-    case Message::Kind::Firmware: break;
+    case Message::Kind::Firmware:
+    case Message::Kind::PinState: break;
     }
 }
 

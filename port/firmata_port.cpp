@@ -1,7 +1,6 @@
 #include "port/firmata_port.h"
 
 #include "port/device_group.h"
-#include "port/firmata_wiring.h"
 
 #include <cerrno>
 #include <cstring>
@@ -126,6 +125,7 @@ void FirmataPort::OnReadyRead()
         const qint64 n = serial_.read(chunk, sizeof chunk);
         if (n <= 0) break;
         budget -= n;
+        sinceByte_.start();
         for (qint64 i = 0; i < n; ++i) {
             if (auto message = parser_.Push(static_cast<std::uint8_t>(chunk[i]))) {
                 sinceAnswer_.start();
@@ -157,13 +157,32 @@ void FirmataPort::Handle(const firmata::Message& message)
         break;
     case Kind::Firmware:
         firmwareName_ = message.firmwareName;
-        // Nobody asks for the name: the sketch sends it when it starts. A
-        // board that restarted by itself (a reset button, a brown-out) has its
-        // pins back at their defaults and is configured again.
-        if (state_ == State::Ready) Configure();
+        // Nobody asks for the name: the sketch sends it when it starts. Once
+        // the board has answered our configuration, a name means it restarted
+        // by itself (a reset button, a brown-out) with its pins back at their
+        // defaults: it is configured again. Before that, the name is the
+        // greeting of the start being configured; a restart then shows in the
+        // fence's answer.
+        if (state_ == State::Ready && !fenced_) Configure();
+        break;
+    case Kind::PinState:
+        if (fenced_ && message.pin == kFencePin) {
+            if (message.value == firmata::kModeInput || message.value == firmata::kModePullup) {
+                fenced_ = false;
+                AskReports();
+            } else if (sinceConfigure_.hasExpired(timings_.watchInterval.count())) {
+                // The board restarted before our configuration arrived. (An
+                // answer to a query kept from before the last configuration
+                // says the same: one configuration per watch is enough.)
+                Configure();
+            }
+        }
         break;
     case Kind::DigitalPort:
-        if (state_ == State::Ready && message.port == firmata::kStatusPort) {
+        // Reports sent before the board had our configuration read pins that
+        // were not yet inputs (a request the board kept in its buffer while
+        // it started): only those after the fence are the board's lines.
+        if (state_ == State::Ready && !fenced_ && message.port == firmata::kStatusPort) {
             status_ = firmata::StatusFromPortLevels(message.levels);
         }
         break;
@@ -171,8 +190,11 @@ void FirmataPort::Handle(const firmata::Message& message)
     }
 }
 
-// Outputs on pins 2..5, inputs on 8..11, reports of port 1 on, then the data
-// byte kept while waiting.
+// Outputs on pins 2..5; inputs on 8..11 with their pull-ups, as a PC's status
+// lines have (a write of 1 to an input turns its pull-up on, in every
+// StandardFirmata); the data byte kept while waiting; then the fence, a
+// question whose answer shows the board has our configuration; then the
+// reports of port 1, which thus come after the fence.
 void FirmataPort::Configure()
 {
     for (std::uint8_t pin : firmata::kDataPins) {
@@ -181,8 +203,13 @@ void FirmataPort::Configure()
     for (std::uint8_t pin : firmata::kStatusPins) {
         Send(firmata::EncodeSetPinMode(pin, firmata::kModeInput));
     }
-    Send(firmata::EncodeReportDigital(firmata::kStatusPort, true));
+    Send(firmata::EncodeDigitalPort(firmata::kStatusPort, kStatusPullUps));
     Send(firmata::EncodeDigitalPort(firmata::kDataPort, firmata::DataPortLevels(data_)));
+    dataQueued_ = false;
+    Send(firmata::EncodePinStateQuery(kFencePin));
+    fenced_ = true;
+    sinceConfigure_.start();
+    AskReports();
 
     queryTimer_.stop();
     answerTimer_.stop();
@@ -215,11 +242,18 @@ void FirmataPort::Watch()
         watchTimer_.stop();
         return;
     }
-    if (sinceAnswer_.hasExpired(timings_.silenceTimeout.count())) {
+    // Silent: no whole message for the timeout, and no message on its way
+    // (a greeting being sent), unless the bytes never make one.
+    const auto silence = timings_.silenceTimeout.count();
+    if (sinceAnswer_.hasExpired(silence) &&
+        (!sinceByte_.isValid() || sinceByte_.hasExpired(timings_.watchInterval.count()) ||
+         sinceAnswer_.hasExpired(2 * silence))) {
         WentSilent();
         return;
     }
     AskReports();
+    // A fence still unanswered was lost (in a restart): asked again.
+    if (fenced_) Send(firmata::EncodePinStateQuery(kFencePin));
     Send(firmata::EncodeVersionQuery());
 }
 
@@ -283,6 +317,15 @@ void FirmataPort::TryReopen()
     StartHandshake();
 }
 
+void FirmataPort::SendData()
+{
+    if (!dataQueued_) return;  // a configuration sent it meanwhile
+    dataQueued_ = false;
+    if (state_ == State::Ready) {
+        Send(firmata::EncodeDigitalPort(firmata::kDataPort, firmata::DataPortLevels(data_)));
+    }
+}
+
 std::uint8_t FirmataPort::In(std::uint16_t address)
 {
     switch (address) {
@@ -298,8 +341,13 @@ void FirmataPort::Out(std::uint16_t address, std::uint8_t value)
     switch (address) {
     case kDataRegister:
         data_ = value;
-        if (state_ == State::Ready) {
-            Send(firmata::EncodeDigitalPort(firmata::kDataPort, firmata::DataPortLevels(value)));
+        // A tick may write several commands in a row (stop, then a
+        // direction): on a parallel port each lasts a microsecond, on the
+        // serial line the motor would run each for a byte's time. Only the
+        // last one goes, once the tick has returned to the event loop.
+        if (state_ == State::Ready && !dataQueued_) {
+            dataQueued_ = true;
+            QMetaObject::invokeMethod(this, &FirmataPort::SendData, Qt::QueuedConnection);
         }
         break;
     case kControlRegister: control_ = value; break;  // no line of ours behind it

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "port/firmata_protocol.h"
+#include "port/firmata_wiring.h"
 #include "port/port.h"
 
 #include <QElapsedTimer>
@@ -46,7 +47,11 @@ struct FirmataTimings {
     // Once ready: the reports and the version asked again, so a lost report
     // heals and a board that stopped talking is seen.
     std::chrono::milliseconds watchInterval{1000};
-    std::chrono::milliseconds silenceTimeout{3000};  // no answer this long: lost
+    // No answer this long: lost. Longer than a board's restart under way: an
+    // Uno's boot loader holds up to a second (some clones' longer) and
+    // StandardFirmata greets about 2.2 s after it; a reopen would restart the
+    // board once more.
+    std::chrono::milliseconds silenceTimeout{6000};
 };
 
 class FirmataPort;
@@ -103,6 +108,12 @@ private:
     void TryReopen();
     void Watch();
     void AskReports();
+    void SendData();
+
+    // Pull-ups on pins 8..11, bits 0..3 of port 1.
+    static constexpr std::uint8_t kStatusPullUps = 0x0F;
+    // The pin whose state the fence asks for: the last input configured.
+    static constexpr std::uint8_t kFencePin = firmata::kStatusPins.back();
 
     QString path_;
     FirmataTimings timings_;
@@ -112,11 +123,15 @@ private:
     QTimer reopenTimer_;
     QTimer watchTimer_;
     QElapsedTimer sinceAnswer_;  // since the board's last whole message
+    QElapsedTimer sinceByte_;    // since the board's last byte
+    QElapsedTimer sinceConfigure_;
     firmata::Parser parser_;
     State state_ = State::Waiting;
     PortTrouble trouble_ = PortTrouble::None;
     bool everReady_ = false;
     bool oldToldOnce_ = false;
+    bool fenced_ = false;      // configured; reports ignored until the board answers the fence
+    bool dataQueued_ = false;  // a data byte waits for the end of the tick
     std::uint8_t major_ = 0;
     std::uint8_t minor_ = 0;
     std::string firmwareName_;

@@ -46,6 +46,11 @@ Bytes EncodeDigitalPort(std::uint8_t port, std::uint8_t levels)
             static_cast<std::uint8_t>(levels >> 7)};
 }
 
+Bytes EncodePinStateQuery(std::uint8_t pin)
+{
+    return {kSysexStart, kPinStateQuery, Low7(pin), kSysexEnd};
+}
+
 Bytes EncodeVersion(std::uint8_t major, std::uint8_t minor)
 {
     return {kProtocolVersion, Low7(major), Low7(minor)};
@@ -152,6 +157,11 @@ std::optional<Message> Parser::Complete()
                 message->firmwareName.push_back(
                     static_cast<char>(sysex_[i] | (sysex_[i + 1] << 7)));
             }
+        } else if (!sysexOverflow_ && sysexLength_ >= 3 && sysex_[0] == kPinStateResponse) {
+            message.emplace();
+            message->kind = Message::Kind::PinState;
+            message->pin = sysex_[1];
+            message->value = sysex_[2];
         } else if (sysexOverflow_) {
             dropped_ += sysexLength_ + 2;
         }

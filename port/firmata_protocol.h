@@ -51,6 +51,7 @@ Bytes EncodeSetPinMode(std::uint8_t pin, std::uint8_t mode);
 Bytes EncodeReportDigital(std::uint8_t port, bool on);
 // The eight pin levels of one port, bit n for pin 8 * port + n.
 Bytes EncodeDigitalPort(std::uint8_t port, std::uint8_t levels);
+Bytes EncodePinStateQuery(std::uint8_t pin);
 
 // A board's answers.
 Bytes EncodeVersion(std::uint8_t major, std::uint8_t minor);
@@ -70,6 +71,7 @@ struct Message {
         Version,
         DigitalPort,  // also from a host: the levels to write
         Firmware,
+        PinState,  // the answer to a pin state query: pin and mode
         // From a host.
         VersionQuery,
         FirmwareQuery,
@@ -84,13 +86,13 @@ struct Message {
         SystemReset,
     };
     Kind kind = Kind::Version;
-    std::uint8_t port = 0;       // DigitalPort, ReportDigital: 0..15
-    std::uint8_t levels = 0;     // DigitalPort: pins 8 * port .. 8 * port + 7
-    std::uint8_t major = 0;      // Version, Firmware
-    std::uint8_t minor = 0;      // Version, Firmware
-    std::string firmwareName;    // Firmware: at most kMaxFirmwareName characters
-    std::uint8_t pin = 0;        // PinStateQuery, SetPinMode, SetPinValue, ReportAnalog: 0..127
-    std::uint8_t value = 0;      // SetPinMode: the mode; SetPinValue: 0 or 1; Report*: 0 or 1
+    std::uint8_t port = 0;     // DigitalPort, ReportDigital: 0..15
+    std::uint8_t levels = 0;   // DigitalPort: pins 8 * port .. 8 * port + 7
+    std::uint8_t major = 0;    // Version, Firmware
+    std::uint8_t minor = 0;    // Version, Firmware
+    std::string firmwareName;  // Firmware: at most kMaxFirmwareName characters
+    std::uint8_t pin = 0;  // PinState, PinStateQuery, SetPinMode, SetPinValue, ReportAnalog: 0..127
+    std::uint8_t value = 0;  // PinState, SetPinMode: the mode; SetPinValue: 0 or 1; Report*: 0 or 1
     std::uint16_t interval = 0;  // SamplingInterval: milliseconds, 14 bits
 };
 

@@ -3,6 +3,7 @@
 // board runs in a thread of its own, since the driver's waits do not turn
 // an event loop.
 #include "support/emulated_arduino.h"
+#include "support/simulated_uno.h"
 #include "x_display.h"
 
 #include <QDir>
@@ -107,6 +108,52 @@ TEST(ArduinoWindowTest, APressOfP1OnTheSimulatorSetsThePinsOfTheArduino)
     }
     for (int pin : {3, 5}) {
         EXPECT_TRUE(arduino.Run([&] { return arduino.Board().PinLevel(pin); })) << pin;
+    }
+    EXPECT_TRUE(program.IsRunning());
+    if (::testing::Test::HasFailure()) std::cerr << program.Output().toStdString();
+}
+
+// The same press with the real StandardFirmata on an emulated Uno; then the
+// board restarts twice under the running motor, through its boot loader as
+// its reset button does, and the motor is back at its command each time
+// without a message.
+TEST(ArduinoWindowTest, TheRealFirmwareFollowsThePressAndComesBackAfterResets)
+{
+    SimulatedUno::Options options{VELANTO_FIRMATA_HEX};
+    options.travelTime = std::chrono::milliseconds{600000};  // the device stays between the ends
+    SimulatedUno uno(options);
+    ASSERT_TRUE(uno.Loaded()) << "no firmware at " << options.hexPath;
+    uno.Plug();
+    uno.PlaceDevice(options.travelTime / 2);
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty());
+    const QString shots = QStringLiteral(VELANTO_SHOT_DIR "/ArduinoWindowRealFirmware");
+    QDir().mkpath(shots);
+    XDisplay display(shots + QStringLiteral("/xvfb.log"));
+    ASSERT_TRUE(display.IsUp()) << display.Log().toStdString();
+    RunningProgram program(display, QStringLiteral(VELANTO_PROGRAM), shots,
+                           shots + QStringLiteral("/program.log"), QProcessEnvironment(),
+                           {QStringLiteral("--puerto"), QString::fromStdString(uno.Path())});
+    const unsigned long window = program.WaitForWindow(QStringLiteral("Form1"));
+    ASSERT_NE(window, 0ul) << program.Output().toStdString();
+
+    // Configured: outputs on 2..5, inputs with their pull-ups on 8..11.
+    ASSERT_TRUE(WaitUntil([&] {
+        return uno.PinIsOutput(2) && uno.PinIsOutput(5) && !uno.PinIsOutput(11) &&
+               uno.PullUpOn(8) && uno.PullUpOn(11);
+    })) << "the program never configured the Arduino\n"
+        << program.Output().toStdString();
+
+    ASSERT_TRUE(display.Click(window, kJCheckS5.center()));
+    ASSERT_TRUE(WaitUntil([&] { return uno.DataLines() == 0x0A; })) << "P1 never reached pins 2..5";
+    for (bool bootLoader : {true, false}) {
+        const int resets = uno.Resets();
+        uno.Reset(bootLoader);
+        ASSERT_TRUE(WaitUntil([&] { return uno.Resets() > resets; }));
+        EXPECT_TRUE(WaitUntil([&] { return uno.DataLines() == 0x0A; }))
+            << "boot loader " << bootLoader << ": the motor did not come back";
+        QThread::msleep(1500);  // a false end switch would have stopped it by now
+        EXPECT_EQ(uno.DataLines(), 0x0A) << "boot loader " << bootLoader;
+        EXPECT_EQ(display.VisibleTopLevels().size(), 1) << "a message opened";
     }
     EXPECT_TRUE(program.IsRunning());
     if (::testing::Test::HasFailure()) std::cerr << program.Output().toStdString();

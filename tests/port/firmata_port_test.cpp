@@ -111,16 +111,20 @@ TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte
     EXPECT_TRUE(bootedWhenReady);  // the queries sent during the boot went nowhere
     ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
 
-    // After the version queries: outputs, inputs, reporting, then the last kept byte only.
-    // (An answer to a late query may bring the same again after it.)
+    // After the version queries: outputs, inputs with their pull-ups, the last kept byte
+    // only, the fence (pin 11's state), then reporting; once, though the greeting brings
+    // both the version and the name.
     std::vector<QByteArray> received = arduino->Received();
     while (!received.empty() && received.front() == Bytes({0xF9})) received.erase(received.begin());
-    received.resize(std::min<std::size_t>(received.size(), 10));
-    EXPECT_EQ(received, (std::vector<QByteArray>{Bytes({0xF4, 2, 1}), Bytes({0xF4, 3, 1}),
-                                                 Bytes({0xF4, 4, 1}), Bytes({0xF4, 5, 1}),
-                                                 Bytes({0xF4, 8, 0}), Bytes({0xF4, 9, 0}),
-                                                 Bytes({0xF4, 10, 0}), Bytes({0xF4, 11, 0}),
-                                                 Bytes({0xD1, 1}), Bytes({0x90, 0x28, 0x00})}));
+    received.resize(std::min<std::size_t>(received.size(), 12));
+    EXPECT_EQ(received, (std::vector<QByteArray>{
+                            Bytes({0xF4, 2, 1}), Bytes({0xF4, 3, 1}), Bytes({0xF4, 4, 1}),
+                            Bytes({0xF4, 5, 1}), Bytes({0xF4, 8, 0}), Bytes({0xF4, 9, 0}),
+                            Bytes({0xF4, 10, 0}), Bytes({0xF4, 11, 0}), Bytes({0x91, 0x0F, 0x00}),
+                            Bytes({0x90, 0x28, 0x00}), Bytes({0xF0, 0x6D, 11}), Bytes({0xD1, 1})}));
+    QTest::qWait(100);
+    EXPECT_EQ(arduino->CountReceived(0xF4), 8) << "configured more than once";
+    EXPECT_TRUE(arduino->PullUp(11));
     EXPECT_TRUE(arduino->Reporting(1));
     EXPECT_FALSE(arduino->Reporting(0));
 
@@ -198,6 +202,25 @@ TEST_F(FirmataPortTest, DataWritesReachPins2To5AndReadBack)
     EXPECT_EQ(port->In(kControlRegister), 0x00);  // the routines put back what they read
 }
 
+// A tick that writes the stop and then the latched directions (both latches
+// set): on a parallel port each lasts a microsecond, on the serial line each
+// would drive the motor for a byte's time. Only the last goes.
+TEST_F(FirmataPortTest, ATickSendsOnlyItsLastCommand)
+{
+    ConnectAndWaitReady();
+    ASSERT_TRUE(WaitFor([&] { return arduino->Reporting(1); }));  // the configuration arrived
+    const int sent = arduino->CountReceived(0x90);
+    ScopedPort installed(*port);
+    PortMotorStop();
+    PortMotorP2();
+    PortMotorP1();
+    EXPECT_EQ(PortReadData(), 0x0A);
+    ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x0A; }));
+    QTest::qWait(50);
+    EXPECT_EQ(arduino->CountReceived(0x90), sent + 1);
+    EXPECT_EQ(arduino->LastPort0Levels(), 0x28);
+}
+
 // P1 and P2 pressed on the board drive the motor through the 10 ms polling
 // to each end switch, where the polling stops it.
 TEST_F(FirmataPortTest, PushbuttonsDriveTheMotorThroughThePollingToTheEndSwitches)
@@ -271,6 +294,32 @@ TEST_F(FirmataPortTest, RestartedBoardIsConfiguredAgain)
     ASSERT_TRUE(WaitFor([&] { return arduino->Booted() && arduino->DataLines() == 0x0A; }));
     EXPECT_TRUE(arduino->Reporting(1));
     EXPECT_EQ(arduino->PinMode(8), 0);
+}
+
+// A restart while in use: the sketch keeps the watch's request for the
+// reports in its buffer while it starts and answers it after its greeting,
+// with its pins still outputs that read low: pin 11 low would be S1. The
+// program takes no report until the board has answered its configuration.
+TEST_F(FirmataPortTest, AReportFromBeforeTheConfigurationIsNotTakenForTheLines)
+{
+    options.startUp = milliseconds{300};
+    timings.watchInterval = milliseconds{50};
+    ConnectAndWaitReady();
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x08; }));  // the board answered: at S2
+    arduino->PlaceDevice(options.travelTime / 2);
+    ASSERT_TRUE(WaitFor([&] { return Status() == 0x00; }));
+    bool sawOther = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { sawOther = sawOther || Status() != 0x00; });
+    watch.start(1);
+    const int configured = arduino->CountReceived(0xF4);
+    arduino->Reset();
+    ASSERT_TRUE(WaitFor([&] { return arduino->CountReceived(0xF4) > configured; }));
+    ASSERT_TRUE(WaitFor([&] { return arduino->Reporting(1) && arduino->PinMode(11) == 0; }));
+    QTest::qWait(200);
+    EXPECT_FALSE(sawOther) << "a report from before the configuration was taken";
+    EXPECT_EQ(Status(), 0x00);
+    EXPECT_EQ(arduino->CountReceived(0xF4), configured + 8);
 }
 
 TEST_F(FirmataPortTest, NoiseAndFloodsOnTheLineLeaveTheBoardWorking)

@@ -25,6 +25,7 @@ TEST(FirmataEncoder, MessagesAreTheProtocolsBytes)
     // Eight levels as a 7-bit low part and the eighth bit apart.
     EXPECT_EQ(firmata::EncodeDigitalPort(0, 0x28), (Bytes{0x90, 0x28, 0x00}));
     EXPECT_EQ(firmata::EncodeDigitalPort(1, 0xFF), (Bytes{0x91, 0x7F, 0x01}));
+    EXPECT_EQ(firmata::EncodePinStateQuery(11), (Bytes{0xF0, 0x6D, 0x0B, 0xF7}));
 }
 
 TEST(FirmataWiring, DataByteDrivesPins2To5Only)
@@ -75,6 +76,9 @@ std::string Describe(const std::vector<Message>& messages)
             out += "port " + std::to_string(m.port) + "=" + std::to_string(m.levels) + ";";
             break;
         case Kind::Firmware: out += "firmware " + m.firmwareName + ";"; break;
+        case Kind::PinState:
+            out += "pin " + std::to_string(m.pin) + " mode " + std::to_string(m.value) + ";";
+            break;
         case Kind::VersionQuery: out += "version?;"; break;
         case Kind::FirmwareQuery: out += "firmware?;"; break;
         case Kind::CapabilityQuery: out += "capabilities?;"; break;
@@ -134,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"PortReport", {0x91, 0x7F, 0x01}, "port 1=255;", false},
         ParseCase{"HighBitsOfMsbIgnored", {0x91, 0x00, 0x7E}, "port 1=0;", false},
         ParseCase{"Firmware", kFirmware, "firmware SF.i;", false},
+        // A pin's mode and state; the state may take more than one byte.
+        ParseCase{"PinState",
+                  Concat({firmata::EncodePinState(11, 0x00, 1),
+                          {0xF0, 0x6E, 0x0B, 0x01, 0x00, 0x01, 0xF7}}),
+                  "pin 11 mode 0;pin 11 mode 1;", false},
         ParseCase{"StartupGreeting", Concat({{0xF9, 0x02, 0x05}, kFirmware}),
                   "version 2.5;firmware SF.i;", false},
         ParseCase{"AnalogAndOthersSkippedWhole",

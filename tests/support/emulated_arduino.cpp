@@ -10,6 +10,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 using std::chrono::milliseconds;
 
@@ -50,6 +51,8 @@ EmulatedArduino::EmulatedArduino(Options options) : options_(std::move(options))
 
     bootTimer_.setSingleShot(true);
     connect(&bootTimer_, &QTimer::timeout, this, &EmulatedArduino::Boot);
+    startTimer_.setSingleShot(true);
+    connect(&startTimer_, &QTimer::timeout, this, &EmulatedArduino::Start);
     loopTimer_.setTimerType(Qt::PreciseTimer);
     loopTimer_.setInterval(1);
     connect(&loopTimer_, &QTimer::timeout, this, &EmulatedArduino::Loop);
@@ -100,9 +103,12 @@ void EmulatedArduino::CloseTerminal()
     master_ = slave_ = -1;
     ::unlink(QFile::encodeName(link_).constData());
     bootTimer_.stop();
+    startTimer_.stop();
     loopTimer_.stop();
     chatterTimer_.stop();
     booted_ = false;
+    starting_ = false;
+    serialBuffer_.clear();
     pending_.clear();
 }
 
@@ -111,6 +117,9 @@ void EmulatedArduino::Hang() { hung_ = true; }
 void EmulatedArduino::Reset()
 {
     booted_ = false;
+    starting_ = false;
+    serialBuffer_.clear();
+    startTimer_.stop();
     hung_ = false;
     loopTimer_.stop();
     chatterTimer_.stop();
@@ -128,9 +137,22 @@ void EmulatedArduino::Boot()
     modes_[0] = modes_[1] = kInput;  // the serial line
     for (int pin = 14; pin < kPins; ++pin) modes_[pin] = kAnalog;
     outputLevels_.fill(false);
+    pullUps_.fill(false);
     reporting_.fill(false);
     lastSent_.fill(0);
     booted_ = true;
+    if (options_.sketch == Sketch::StandardFirmata && options_.startUp.count() > 0) {
+        starting_ = true;
+        startTimer_.start(options_.startUp);
+        return;
+    }
+    Start();
+}
+
+// The end of the start-up: the greeting, then what waited in the buffer.
+void EmulatedArduino::Start()
+{
+    starting_ = false;
     switch (options_.sketch) {
     case Sketch::StandardFirmata:
         if (options_.greets) {
@@ -138,6 +160,7 @@ void EmulatedArduino::Boot()
             SendFirmware();
         }
         loopTimer_.start();
+        for (const char byte : std::exchange(serialBuffer_, {})) Receive(std::uint8_t(byte));
         break;
     case Sketch::Chatter: chatterTimer_.start(); break;
     case Sketch::Silent: break;
@@ -152,6 +175,10 @@ void EmulatedArduino::OnReadable()
         if (n <= 0) return;
         // The boot loader swallows what arrives while it runs.
         if (!booted_ || hung_ || options_.sketch != Sketch::StandardFirmata) continue;
+        if (starting_) {
+            serialBuffer_.append(buffer, int(std::min<ssize_t>(n, 63 - serialBuffer_.size())));
+            continue;
+        }
         for (ssize_t i = 0; i < n; ++i) Receive(static_cast<std::uint8_t>(buffer[i]));
     }
 }
@@ -196,12 +223,19 @@ void EmulatedArduino::Execute(const QByteArray& message)
         SendVersion();
     } else if (command == 0xF0 && message.size() >= 2 && byte(1) == 0x79) {
         SendFirmware();
+    } else if (command == 0xF0 && message.size() >= 3 && byte(1) == 0x6D && byte(2) < kPins) {
+        // A pin's mode and state: an output's level, an input's pull-up.
+        const int pin = byte(2);
+        const bool state = modes_[pin] == kOutput ? outputLevels_[pin] : pullUps_[pin];
+        Send(QByteArrayLiteral("\xF0\x6E") + char(pin) + char(modes_[pin]) + char(state) +
+             char(0xF7));
     } else if (command == 0xF4) {
         const int pin = byte(1);
         if (pin >= 2 && pin < kPins) {
             Advance();
             modes_[pin] = byte(2);
             outputLevels_[pin] = false;  // outputs start low, inputs without pull-up
+            pullUps_[pin] = false;
         }
     } else if ((command & 0xF0) == 0xD0) {
         const int port = command & 0x0F;
@@ -219,6 +253,8 @@ void EmulatedArduino::Execute(const QByteArray& message)
             const int pin = 8 * port + bit;
             if (pin >= 2 && pin < kPins && modes_[pin] == kOutput) {
                 outputLevels_[pin] = (value >> bit) & 1;
+            } else if (pin >= 2 && pin < kPins && modes_[pin] == kInput) {
+                pullUps_[pin] = (value >> bit) & 1;  // a 1 written to an input: its pull-up
             }
         }
     } else if (command == 0xFF) {

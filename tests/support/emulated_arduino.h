@@ -51,6 +51,11 @@ public:
         // StandardFirmata's minor version; before 2.4 it reports a port only
         // on a change, not when reporting is turned on.
         std::uint8_t firmataMinor = 5;
+        // The sketch's start-up after the boot loader (a real one blinks its
+        // version for about 2 s): what arrives meanwhile waits in the serial
+        // buffer (64 bytes, the rest lost) and is carried out after the
+        // greeting, with the pins at their defaults.
+        std::chrono::milliseconds startUp{0};
     };
     static constexpr int kPins = 20;  // digital 0..13, analog 0..5 as 14..19
 
@@ -75,6 +80,7 @@ public:
     // What the sketch sees and drives.
     bool PinLevel(int pin);
     std::uint8_t PinMode(int pin) const { return modes_[pin]; }
+    bool PullUp(int pin) const { return pullUps_[pin]; }  // an input's
     bool Reporting(int port) const { return reporting_[port]; }
     std::uint8_t DataLines() const;  // D0..D3 as the levels of pins 2..5
     // Every whole message the host sent after the boot, in order.
@@ -96,6 +102,7 @@ private:
     void OnReadable();
     void OnWritable();
     void Boot();
+    void Start();
     void Receive(std::uint8_t byte);
     void Execute(const QByteArray& message);
     void Send(const QByteArray& bytes);
@@ -114,6 +121,9 @@ private:
     std::unique_ptr<QSocketNotifier> writeNotifier_;
     QByteArray pending_;
     QTimer bootTimer_;
+    QTimer startTimer_;
+    bool starting_ = false;
+    QByteArray serialBuffer_;  // bytes that came during the start-up
     QTimer loopTimer_;
     QTimer chatterTimer_;
     bool booted_ = false;
@@ -122,6 +132,7 @@ private:
     // The sketch's state.
     std::array<std::uint8_t, kPins> modes_{};
     std::array<bool, kPins> outputLevels_{};
+    std::array<bool, kPins> pullUps_{};
     std::array<bool, 3> reporting_{};
     std::array<int, 3> lastSent_{};
     std::uint8_t lastPort0_ = 0;
