@@ -7,12 +7,26 @@
 Board::Board(Backend backend, std::unique_ptr<PortIo> io, QString device)
     : backend_(backend), io_(std::move(io)), device_(std::move(device))
 {
-    io_->SetHealthObserver([this](const PortEvent& event) { emit Told(event); });
+    io_->SetHealthObserver([this](const PortEvent& event) {
+        if (event.health == PortHealth::Ready || event.health == PortHealth::Back) {
+            answering_ = true;
+        }
+        if (event.health == PortHealth::Lost || event.health == PortHealth::GaveUp) {
+            answering_ = false;
+        }
+        emit Told(event);
+    });
 }
 
 Board::~Board() { io_->SetHealthObserver(nullptr); }
 
-QString Board::Hint() const { return BoardHint(backend_, device_); }
+QString Board::Hint() const
+{
+    // An Arduino says in the hint when it has answered and is in use.
+    const QString hint = BoardHint(backend_, device_);
+    if (backend_ == Backend::Arduino && answering_) return hint + QStringLiteral(": Arduino listo");
+    return hint;
+}
 
 BoardInUse::BoardInUse(OpenedBoard opened, VirtualBoard::Clock clock)
     : refusal_(std::move(opened.refusal)), clock_(std::move(clock))
@@ -57,6 +71,10 @@ void BoardInUse::Install(std::unique_ptr<Board> board)
         const QString text = BoardEventMessage(b, event);
         if (event.health == PortHealth::GaveUp) ToVirtualBoard();
         Say(text);
+        // The hint follows whether an Arduino answers.
+        if (event.health != PortHealth::Floating && event.health != PortHealth::OldFirmware) {
+            emit HintChanged(Hint());
+        }
     });
 }
 

@@ -24,6 +24,8 @@ public:
     Backend Kind() const { return backend_; }
     const QString& Device() const { return device_; }
     QString Hint() const;  // "Placa: puerto paralelo /dev/parport0", ...
+    // The board answers (told Ready or Back since its last loss).
+    bool Answering() const { return answering_; }
     PortIo& Io() const { return *io_; }
 
 signals:
@@ -34,6 +36,7 @@ private:
     Backend backend_;
     std::unique_ptr<PortIo> io_;
     QString device_;
+    bool answering_ = false;
 };
 
 // A board just opened, with what start-up tells the user about it (a board

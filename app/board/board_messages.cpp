@@ -61,8 +61,11 @@ QString BoardEventMessage(const Board& board, const PortEvent& event)
         if (!arduino) break;
         return event.trouble == PortTrouble::Silent ? FirmataSilentMessage(device)
                                                     : FirmataLostMessage(device);
-    // The Arduino's return needs no words: its loss message says it comes back.
-    case PortHealth::Back: return parallel ? PortBackMessage(device) : QString();
+    // The Arduino's return needs words only when it sets the motor going
+    // again: its loss message says it comes back.
+    case PortHealth::Back:
+        if (parallel) return PortBackMessage(device);
+        return arduino ? FirmataBackMessage(device, board.Io().In(kDataRegister)) : QString();
     case PortHealth::Floating: return parallel ? PortFloatingMessage(device) : QString();
     case PortHealth::GaveUp:
         if (!arduino) break;
@@ -74,6 +77,15 @@ QString BoardEventMessage(const Board& board, const PortEvent& event)
     case PortHealth::Ready: break;
     }
     return QString();
+}
+
+QString FirmataBackMessage(const QString& path, std::uint8_t data)
+{
+    if (data != kMotorP1Byte && data != kMotorP2Byte) return QString();
+    return QStringLiteral("La placa por USB %1 contesta de nuevo y su motor vuelve a girar con "
+                          "la última orden (%2), como la dejó el programa.")
+        .arg(Shortened(path), data == kMotorP1Byte ? QStringLiteral("hacia S1, sentido de P1")
+                                                   : QStringLiteral("hacia S2, sentido de P2"));
 }
 
 QString BoardTakenLateMessage(const Board& board)

@@ -54,6 +54,9 @@ QString FirmataDisconnectedMessage(const QString& path);  // unplugged before it
 QString FirmataLostMessage(const QString& path);          // unplugged while in use
 QString FirmataSilentMessage(const QString& path);        // stopped answering while in use
 QString FirmataOldMessage(const QString& path, int major, int minor);
+// Back after a loss with a motor command kept: the motor turns again. Empty
+// when the kept byte stops it.
+QString FirmataBackMessage(const QString& path, std::uint8_t data);
 
 // The middle of a refused-board message when the user's account is not in
 // the group that owns the device (lp for the parallel port, dialout for the

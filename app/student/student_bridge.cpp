@@ -54,7 +54,7 @@ void StudentBridge::Received(const QByteArray& bytes)
         controlling_ = true;
         shownData_ = 0xFF;
         run_ = MotorRun::Stop;
-        blocked_ = false;
+        toldEnd_ = 0;
         plant_.TakeControl(true);
         emit Line(QStringLiteral("Un programa del alumno controla la placa."));
         if (!onPage_) PortMotorStop();  // its first command starts from a stopped motor
@@ -108,13 +108,18 @@ void StudentBridge::Apply()
 {
     const std::uint8_t data = device_.DataByte();
     const StudentCommand command = CommandFor(data, status_);
-    if (command.blocked && !blocked_) {
+    // One message per stay at an end switch: told when the program first
+    // drives into it, not again while the device stays there, however often
+    // the program stops and drives into it again.
+    if (toldEnd_ != 0 && !(status_ & toldEnd_)) toldEnd_ = 0;  // the device left it
+    const std::uint8_t end = (data & 0x03) == 0x02 ? kStatusS1 : kStatusS2;
+    if (command.blocked && toldEnd_ != end) {
+        toldEnd_ = end;
         const QString text =
             QStringLiteral("Final de carrera %1: motor parado").arg(EndSwitchName(data));
         Send(firmata::EncodeString(text.toStdString()));
         emit Line(text + QLatin1Char('.'));
     }
-    blocked_ = command.blocked;
     const bool runChanged = command.run != run_;
     run_ = command.run;
     if (onPage_) {

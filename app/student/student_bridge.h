@@ -57,5 +57,5 @@ private:
     std::uint8_t status_ = 0;        // the plant's inputs, masked
     std::uint8_t shownData_ = 0xFF;  // the byte the page shows; 0xFF: none yet
     MotorRun run_ = MotorRun::Stop;
-    bool blocked_ = false;
+    std::uint8_t toldEnd_ = 0;  // the end switch last told (its status bit), 0: none
 };

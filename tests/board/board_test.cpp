@@ -167,7 +167,7 @@ TEST_F(BoardInUseTest, AnArduinoPluggedInAfterItsRefusalIsTaken)
     ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, kWaitMs));
     EXPECT_TRUE(told[1].contains("contesta por fin"));
     EXPECT_NE(dynamic_cast<FirmataPort*>(&CurrentPortIo()), nullptr);
-    EXPECT_EQ(board.Hint(), "Placa: Arduino (Firmata) en " + arduino->Path());
+    EXPECT_EQ(board.Hint(), "Placa: Arduino (Firmata) en " + arduino->Path() + ": Arduino listo");
     PortMotorP2();
     EXPECT_TRUE(QTest::qWaitFor([&] { return arduino->DataLines() == 0x05; }, kWaitMs));
 }
@@ -175,10 +175,45 @@ TEST_F(BoardInUseTest, AnArduinoPluggedInAfterItsRefusalIsTaken)
 // A fake back-end whose health the test tells.
 class HealthPort final : public PortIo {
 public:
-    std::uint8_t In(std::uint16_t) override { return 0; }
+    std::uint8_t data = 0;
+    std::uint8_t In(std::uint16_t address) override { return address == kDataRegister ? data : 0; }
     void Out(std::uint16_t, std::uint8_t) override {}
     void Tell(PortHealth health) { TellHealth(health); }
 };
+
+// An Arduino's hint says when it answers; a return that sets its motor going
+// again is told, one that keeps it stopped is not.
+TEST(BoardInUseMessages, AnArduinoSaysWhenItIsReadyAndWhenItsMotorRunsAgain)
+{
+    auto io = std::make_unique<HealthPort>();
+    HealthPort& port = *io;
+    BoardInUse board(
+        {std::make_unique<Board>(Backend::Arduino, std::move(io), "/dev/ttyACM0"), QString()});
+    QStringList told, hints;
+    QObject::connect(&board, &BoardInUse::Tell, [&](const QString& text) {
+        told << text;
+        board.MessageClosed();
+    });
+    QObject::connect(&board, &BoardInUse::HintChanged, [&](const QString& h) { hints << h; });
+    EXPECT_EQ(board.Hint(), "Placa: Arduino (Firmata) en /dev/ttyACM0");
+    port.Tell(PortHealth::Ready);
+    EXPECT_EQ(hints.last(), "Placa: Arduino (Firmata) en /dev/ttyACM0: Arduino listo");
+    EXPECT_TRUE(told.isEmpty());
+
+    port.data = kMotorP2Byte;
+    port.Tell(PortHealth::Lost);
+    EXPECT_EQ(hints.last(), "Placa: Arduino (Firmata) en /dev/ttyACM0");
+    port.Tell(PortHealth::Back);
+    EXPECT_EQ(hints.last(), "Placa: Arduino (Firmata) en /dev/ttyACM0: Arduino listo");
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains("su motor vuelve a girar")) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains("hacia S2")) << told[1].toStdString();
+
+    port.data = kMotorStopByte;
+    port.Tell(PortHealth::Lost);
+    port.Tell(PortHealth::Back);
+    EXPECT_EQ(told.size(), 3) << "only the loss: a stopped motor stays stopped";
+}
 
 // However often the port flaps, one message is on screen; the latest waits
 // for it to close, and older ones waiting are dropped as out of date.

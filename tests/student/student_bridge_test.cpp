@@ -200,10 +200,14 @@ TEST_F(StudentBridgeTest, AnEndSwitchStopsTheMotorInItsDirectionAndTellsTheProgr
     EXPECT_TRUE(Contains(told, {0xF0, 0x71, 'F', 0}));
     EXPECT_TRUE(lines_.filter(QStringLiteral("S1")).size() == 1) << lines_.join('|').toStdString();
 
-    // Still at S1, writing D1 again does not move it; away from it does.
+    // Still at S1, writing D1 again does not move it, and a program that
+    // stops and drives into it again and again is told once; away from it
+    // moves it.
     client->Write({0x90, 0x08, 0x00});
-    QTest::qWait(50);
+    for (int i = 0; i < 20; ++i) client->Write({0x90, 0x3C, 0x00, 0x90, 0x08, 0x00});
+    QTest::qWait(100);
     EXPECT_EQ(board_.data, kMotorStopByte);
+    EXPECT_EQ(lines_.filter(QStringLiteral("S1")).size(), 1) << lines_.join('|').toStdString();
     client->Write({0x90, 0x04, 0x00});  // D0 alone: towards S2
     (void)QTest::qWaitFor([&] { return board_.data == kMotorP2Byte; }, 3000);
     EXPECT_EQ(board_.data, kMotorP2Byte);
