@@ -25,26 +25,10 @@ LineLevels DataLevelsOf(std::uint8_t data)
     return {static_cast<std::uint8_t>(all.levels & kDataLinesMask), kDataLinesMask};
 }
 
-namespace {
-
-// The index in the board's table of the data line `bit`.
-constexpr std::size_t DataLine(unsigned bit)
-{
-    for (std::size_t i = 0; i < kSignalLineCount; ++i) {
-        if (kSignalLines[i].reg == BoardRegister::Data && kSignalLines[i].bit == bit) return i;
-    }
-    return kSignalLineCount;
-}
-constexpr std::size_t kTowardsP2 = DataLine(0);  // D0
-constexpr std::size_t kTowardsP1 = DataLine(1);  // D1
-static_assert(kTowardsP2 < kSignalLineCount && kTowardsP1 < kSignalLineCount);
-
-}  // namespace
-
 MotorMotion MotionOf(LineLevels lines)
 {
-    const LineValue p2 = ValueOf(lines, kTowardsP2);
-    const LineValue p1 = ValueOf(lines, kTowardsP1);
+    const LineValue p2 = ValueOf(lines, kTowardsP2Line);
+    const LineValue p1 = ValueOf(lines, kTowardsP1Line);
     if (p2 == LineValue::Unknown || p1 == LineValue::Unknown) return MotorMotion::Unknown;
     if (p1 == p2) return MotorMotion::Stopped;
     return p1 == LineValue::High ? MotorMotion::Up : MotorMotion::Down;

@@ -55,6 +55,17 @@ inline std::uint8_t ChangedLines(LineLevels a, LineLevels b)
 // both lines or neither stop it (the board's stop command is 0x0F, the
 // simulator's boxes clear). Unknown while either line is.
 enum class MotorMotion : std::uint8_t { Stopped, Up, Down, Unknown };
+// The index in the board's table of the data line `bit`.
+constexpr std::size_t DataLine(unsigned bit)
+{
+    for (std::size_t i = 0; i < kSignalLineCount; ++i) {
+        if (kSignalLines[i].reg == BoardRegister::Data && kSignalLines[i].bit == bit) return i;
+    }
+    return kSignalLineCount;
+}
+inline constexpr std::size_t kTowardsP2Line = DataLine(0);  // D0
+inline constexpr std::size_t kTowardsP1Line = DataLine(1);  // D1
+static_assert(kTowardsP2Line < kSignalLineCount && kTowardsP1Line < kSignalLineCount);
 MotorMotion MotionOf(LineLevels lines);
 // "parado", "sube", "baja", "?"
 const char* MotionName(MotorMotion motion);

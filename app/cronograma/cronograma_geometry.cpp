@@ -10,7 +10,7 @@ namespace {
 
 int GroupTop(SignalGroup group)
 {
-    const int groupHeight = kHeaderHeight + static_cast<int>(kSignalLineCount) * kRowHeight;
+    const int groupHeight = kHeaderHeight + kGroupRows * kRowHeight;
     return static_cast<int>(group) * groupHeight;
 }
 
@@ -224,8 +224,7 @@ done:
 
 QSize PreferredChartSize()
 {
-    return {900, static_cast<int>(kSignalGroupCount) *
-                         (kHeaderHeight + static_cast<int>(kSignalLineCount) * kRowHeight) +
+    return {900, static_cast<int>(kSignalGroupCount) * (kHeaderHeight + kGroupRows * kRowHeight) +
                      kAxisHeight};
 }
 
@@ -240,11 +239,50 @@ QRect LineRowRect(QSize chart, SignalGroup group, std::size_t line)
             kRowHeight};
 }
 
+QRect MotorRowRect(QSize chart, SignalGroup group)
+{
+    return LineRowRect(chart, group, kSignalLineCount);
+}
+
 QRect AxisRect(QSize chart)
 {
-    const int top = GroupTop(SignalGroup::Simulator) + kHeaderHeight +
-                    static_cast<int>(kSignalLineCount) * kRowHeight;
+    const int top = GroupTop(SignalGroup::Simulator) + kHeaderHeight + kGroupRows * kRowHeight;
     return {0, top, chart.width(), kAxisHeight};
+}
+
+std::vector<MotorSegment> MotorSegments(const GroupTraces& traces)
+{
+    // Both traces cover the same stretch; each piece where neither changes
+    // is one motion, and pieces of one motion join.
+    const std::vector<TraceSegment>& p2 = traces[kTowardsP2Line];
+    const std::vector<TraceSegment>& p1 = traces[kTowardsP1Line];
+    std::vector<MotorSegment> out;
+    std::size_t i = 0, j = 0;
+    while (i < p2.size() && j < p1.size()) {
+        const double x0 = std::max(p2[i].x0, p1[j].x0);
+        const double x1 = std::min(p2[i].x1, p1[j].x1);
+        LineLevels lines{0, 0};
+        for (const auto& [line, segment] :
+             {std::pair{kTowardsP2Line, &p2[i]}, std::pair{kTowardsP1Line, &p1[j]}}) {
+            if (segment->value == LineValue::Unknown) continue;
+            lines.known = static_cast<std::uint8_t>(lines.known | 1u << line);
+            if (segment->value == LineValue::High)
+                lines.levels = static_cast<std::uint8_t>(lines.levels | 1u << line);
+        }
+        const MotorSegment piece{x0, x1, MotionOf(lines), p2[i].busy || p1[j].busy};
+        if (x1 > x0 || out.empty()) {
+            if (!out.empty() && out.back().motion == piece.motion &&
+                out.back().busy == piece.busy && out.back().x1 >= x0) {
+                out.back().x1 = x1;
+            } else {
+                out.push_back(piece);
+            }
+        }
+        // The piece that ends first gives way to the next.
+        if (p2[i].x1 <= p1[j].x1) ++i;
+        if (j < p1.size() && p1[j].x1 <= x1) ++j;
+    }
+    return out;
 }
 
 int PlotLeft() { return kLabelWidth; }

@@ -36,8 +36,11 @@ struct TimeWindow {
     bool operator==(const TimeWindow&) const = default;
 };
 
+// Each group: its title, a row per line, and the motor's row under them.
+inline constexpr int kGroupRows = static_cast<int>(kSignalLineCount) + 1;
 QRect GroupHeaderRect(QSize chart, SignalGroup group);
 QRect LineRowRect(QSize chart, SignalGroup group, std::size_t line);
+QRect MotorRowRect(QSize chart, SignalGroup group);
 QRect AxisRect(QSize chart);
 int PlotLeft();
 int PlotRight(QSize chart);
@@ -82,6 +85,18 @@ GroupTraces TraceSegments(const SignalRecorder& recorder, SignalGroup group, QSi
 using ChartTraces = std::array<GroupTraces, kSignalGroupCount>;
 ChartTraces AllTraceSegments(const SignalRecorder& recorder, QSize chart, TimeWindow window,
                              std::int64_t now);
+
+// The motor's row of a group, from the traces of its two lines (D0 and D1,
+// as TraceSegments gives them): where it goes up, down, stands, is unknown,
+// or changes faster than the pixels show (busy).
+struct MotorSegment {
+    double x0;
+    double x1;
+    MotorMotion motion;
+    bool busy = false;
+    bool operator==(const MotorSegment&) const = default;
+};
+std::vector<MotorSegment> MotorSegments(const GroupTraces& traces);
 
 // The levels a cursor at `time` reads: unknown outside the kept record
 // and after `now`.

@@ -63,6 +63,13 @@ void PaintRows(QPainter& painter, QSize chart, const ChartState& state)
             const int low = LevelY(row, LineValue::Low);
             painter.drawLine(PlotLeft(), low, PlotRight(chart), low);
         }
+        // The motor's row: what the two motor lines mean together.
+        const QRect motor = MotorRowRect(chart, group);
+        painter.fillRect(motor, kMotorRow);
+        painter.setFont(bold);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(motor.left() + 10, motor.top(), kLabelWidth - 14, motor.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("motor"));
     }
     painter.setFont(plain);
     painter.setPen(QColor(0xC0, 0xC0, 0xC0));
@@ -105,12 +112,14 @@ void PaintTrace(QPainter& painter, QRect row, const std::vector<TraceSegment>& s
     std::vector<QRect> blocks;
     std::vector<QLineF> lines;
     std::vector<QLineF> unknown;
+    std::vector<QRect> unread;
     const TraceSegment* previous = nullptr;
     for (const TraceSegment& segment : segments) {
         if (segment.busy) {
             blocks.push_back(span(segment.x0, segment.x1));
         } else if (segment.value == LineValue::Unknown) {
             unknown.emplace_back(segment.x0, middle, segment.x1, middle);
+            unread.push_back(span(segment.x0, segment.x1));
         } else {
             const int y = LevelY(row, segment.value);
             if (segment.value == LineValue::High) {
@@ -130,8 +139,55 @@ void PaintTrace(QPainter& painter, QRect row, const std::vector<TraceSegment>& s
     for (const QRect& block : blocks) painter.fillRect(block, BusyColor(group));
     painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::FlatCap));
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    // Not seen, or not read (the polling off): hatched, the level unknown.
+    for (const QRect& band : unread)
+        painter.fillRect(band, QBrush(kUnknownTrace, Qt::BDiagPattern));
     painter.setPen(QPen(kUnknownTrace, 1, Qt::DashLine));
     painter.drawLines(unknown.data(), static_cast<int>(unknown.size()));
+}
+
+// The motor's row: a band where it goes up or down, named when it fits, a
+// thin line where it stands, hatched where unknown.
+void PaintMotor(QPainter& painter, QRect row, const std::vector<MotorSegment>& segments,
+                SignalGroup group)
+{
+    const int top = LevelY(row, LineValue::High);
+    const int bottom = LevelY(row, LineValue::Low);
+    const int middle = LevelY(row, LineValue::Unknown);
+    const QFontMetrics metrics = painter.fontMetrics();
+    for (const MotorSegment& segment : segments) {
+        const int left = static_cast<int>(std::lround(segment.x0));
+        const int right = std::max(left, static_cast<int>(std::lround(segment.x1)) - 1);
+        const QRect band(QPoint(left, top), QPoint(right, bottom));
+        if (segment.busy) {
+            painter.fillRect(band, BusyColor(group));
+            continue;
+        }
+        switch (segment.motion) {
+        case MotorMotion::Up: painter.fillRect(band, kMotorUp); break;
+        case MotorMotion::Down: painter.fillRect(band, kMotorDown); break;
+        case MotorMotion::Stopped:
+            painter.setPen(QPen(TraceColor(group), 2, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(left, middle, right, middle);
+            break;
+        case MotorMotion::Unknown:
+            painter.fillRect(band, QBrush(kUnknownTrace, Qt::BDiagPattern));
+            break;
+        }
+        if (segment.motion == MotorMotion::Unknown) continue;
+        const QString name = QString::fromLatin1(MotionName(segment.motion));
+        if (metrics.horizontalAdvance(name) + 8 > band.width()) continue;
+        const QRect text(band.left(), row.top(), band.width(), row.height());
+        if (segment.motion == MotorMotion::Stopped) {
+            painter.fillRect(
+                QRect(0, 0, metrics.horizontalAdvance(name) + 6, metrics.height())
+                    .translated(text.center().x() - (metrics.horizontalAdvance(name) + 6) / 2,
+                                text.center().y() - metrics.height() / 2),
+                kMotorRow);
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignCenter, name);
+    }
 }
 
 // A label in a title row at x, kept inside the traces' width.
@@ -229,10 +285,11 @@ void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
     painter.setClipRect(QRect(QPoint(PlotLeft(), 0), QPoint(PlotRight(chart), chart.height())));
     const ChartTraces traces = AllTraceSegments(recorder, chart, state.window, state.now);
     for (SignalGroup group : kSignalGroups) {
+        const GroupTraces& lines = traces[static_cast<std::size_t>(group)];
         for (std::size_t line = 0; line < kSignalLineCount; ++line) {
-            PaintTrace(painter, LineRowRect(chart, group, line),
-                       traces[static_cast<std::size_t>(group)][line], group);
+            PaintTrace(painter, LineRowRect(chart, group, line), lines[line], group);
         }
+        PaintMotor(painter, MotorRowRect(chart, group), MotorSegments(lines), group);
     }
     painter.restore();
     if (state.marker) PaintMarker(painter, chart, state);

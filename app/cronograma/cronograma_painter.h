@@ -23,6 +23,9 @@ inline const QColor kBaseline{0xC8, 0xC8, 0xC8};        // each row's level 0
 inline const QColor kCursor{0xD0, 0x30, 0x30};
 inline const QColor kMarker{0x30, 0x30, 0xA0};
 inline const QColor kChosenRow{0xFF, 0xF3, 0xC4};  // the line the edge keys follow
+inline const QColor kMotorRow{0xF4, 0xF1, 0xEA};   // under the motor's row
+inline const QColor kMotorUp{0xF5, 0xC9, 0x8A};    // the motor going up (towards P1)
+inline const QColor kMotorDown{0xA9, 0xC8, 0xEE};  // going down (towards P2)
 inline const QColor kBackground{Qt::white};
 
 // What the chart shows at one moment.

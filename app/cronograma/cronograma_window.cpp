@@ -32,7 +32,7 @@ QString GroupName(SignalGroup group)
     return QString::fromLatin1(kSignalGroupNames[static_cast<std::size_t>(group)]);
 }
 
-// "Placa: D0 1, D1 0, ..., S7 ?"
+// "Placa: D0 1, D1 0, ..., S7 ?, motor sube"
 QString LevelsText(SignalGroup group, LineLevels lines)
 {
     QStringList levels;
@@ -40,6 +40,7 @@ QString LevelsText(SignalGroup group, LineLevels lines)
         levels << QStringLiteral("%1 %2").arg(QLatin1String(kSignalLines[line].portName),
                                               LevelText(ValueOf(lines, line)));
     }
+    levels << QStringLiteral("motor %1").arg(QString::fromLatin1(MotionName(MotionOf(lines))));
     return QStringLiteral("%1: %2").arg(GroupName(group), levels.join(QStringLiteral(", ")));
 }
 

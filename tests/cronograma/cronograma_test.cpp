@@ -160,7 +160,7 @@ TEST_F(FormFixture, TheSimulatorsLinesAreKnownFromTheStart)
 // ---- Geometry ----
 
 // A chart 900 wide: traces from x = 150 to x = 888 (738 pixels).
-constexpr QSize kChart{900, 454};
+constexpr QSize kChart{900, 502};  // PreferredChartSize()
 
 TEST(CronogramaGeometry, TimeAndPixelsMapBothWays)
 {
@@ -174,20 +174,66 @@ TEST(CronogramaGeometry, TimeAndPixelsMapBothWays)
         EXPECT_DOUBLE_EQ(cronograma::TimeToX(kChart, window, c.time), c.x) << c.time;
         EXPECT_NEAR(cronograma::XToTime(kChart, window, c.x), c.time, 1) << c.time;
     }
-    // Rows: Placa's title, its 8 lines, Simulador's title, its 8 lines, the axis.
+    // Rows: Placa's title, its 8 lines and its motor, Simulador's alike, the axis.
     EXPECT_EQ(cronograma::LineRowRect(kChart, SignalGroup::Board, 0), QRect(0, 22, 900, 24));
-    EXPECT_EQ(cronograma::GroupHeaderRect(kChart, SignalGroup::Simulator), QRect(0, 214, 900, 22));
-    EXPECT_EQ(cronograma::LineRowRect(kChart, SignalGroup::Simulator, 7), QRect(0, 404, 900, 24));
-    EXPECT_EQ(cronograma::AxisRect(kChart).top(), 428);
-    // The line under a height; none over a title or the axis.
+    EXPECT_EQ(cronograma::MotorRowRect(kChart, SignalGroup::Board), QRect(0, 214, 900, 24));
+    EXPECT_EQ(cronograma::GroupHeaderRect(kChart, SignalGroup::Simulator), QRect(0, 238, 900, 22));
+    EXPECT_EQ(cronograma::LineRowRect(kChart, SignalGroup::Simulator, 7), QRect(0, 428, 900, 24));
+    EXPECT_EQ(cronograma::MotorRowRect(kChart, SignalGroup::Simulator), QRect(0, 452, 900, 24));
+    EXPECT_EQ(cronograma::AxisRect(kChart).top(), 476);
+    // The line under a height; none over a title, the motor's row or the axis.
     EXPECT_EQ(cronograma::LineAtY(kChart, 30), (cronograma::ChartLine{SignalGroup::Board, 0}));
-    EXPECT_EQ(cronograma::LineAtY(kChart, 410), (cronograma::ChartLine{SignalGroup::Simulator, 7}));
+    EXPECT_EQ(cronograma::LineAtY(kChart, 434), (cronograma::ChartLine{SignalGroup::Simulator, 7}));
+    EXPECT_EQ(cronograma::LineAtY(kChart, 244), std::nullopt);
     EXPECT_EQ(cronograma::LineAtY(kChart, 220), std::nullopt);
-    EXPECT_EQ(cronograma::LineAtY(kChart, 440), std::nullopt);
+    EXPECT_EQ(cronograma::LineAtY(kChart, 460), std::nullopt);
+    EXPECT_EQ(cronograma::LineAtY(kChart, 480), std::nullopt);
     // Zoom around a time keeps it at its place.
     const cronograma::TimeWindow zoomed = cronograma::ZoomedAround(window, 15'000'000, 2'000'000);
     EXPECT_EQ(zoomed.span, 2'000'000);
     EXPECT_NEAR(cronograma::TimeToX(kChart, zoomed, 15'000'000), 334.5, 1e-6);
+}
+
+// The motor's row from its two lines: up, down, stopped, unknown while the
+// board is not read, and busy where either line is.
+TEST(CronogramaGeometry, TheMotorsRowReadsItsTwoLinesTogether)
+{
+    using cronograma::MotorSegment;
+    const auto known = [](double x0, double x1, LineValue v) {
+        return cronograma::TraceSegment{x0, x1, v, false};
+    };
+    cronograma::GroupTraces traces;
+    traces[kTowardsP2Line] = {known(150, 300, LineValue::High), known(300, 500, LineValue::Low),
+                              known(500, 600, LineValue::Unknown),
+                              known(600, 888, LineValue::High)};
+    traces[kTowardsP1Line] = {known(150, 400, LineValue::High), known(400, 500, LineValue::Low),
+                              known(500, 600, LineValue::Unknown),
+                              cronograma::TraceSegment{600, 601, LineValue::Low, true},
+                              known(601, 888, LineValue::Low)};
+    EXPECT_EQ(cronograma::MotorSegments(traces),
+              (std::vector<MotorSegment>{{150, 300, MotorMotion::Stopped},  // 0x0F
+                                         {300, 400, MotorMotion::Up},
+                                         {400, 500, MotorMotion::Stopped},
+                                         {500, 600, MotorMotion::Unknown},
+                                         {600, 601, MotorMotion::Down, true},
+                                         {601, 888, MotorMotion::Down}}));
+
+    // And the same from a record: the board's reading switched off a while.
+    std::int64_t now = 0;
+    SignalRecorder recorder([&now] { return now; });
+    now = 10'000'000, recorder.Record(SignalGroup::Board, 0x00, 0x0F);
+    now = 15'000'000, recorder.Record(SignalGroup::Board, 0x20, 0x0A);
+    now = 20'000'000, recorder.SetReading(SignalGroup::Board, false);
+    now = 25'000'000, recorder.SetReading(SignalGroup::Board, true);
+    const cronograma::TimeWindow window{30'000'000, 20'000'000};
+    const auto segments = cronograma::MotorSegments(
+        cronograma::TraceSegments(recorder, SignalGroup::Board, kChart, window, 30'000'000));
+    std::vector<MotorMotion> motions;
+    for (const MotorSegment& segment : segments) motions.push_back(segment.motion);
+    EXPECT_EQ(motions, (std::vector<MotorMotion>{MotorMotion::Stopped, MotorMotion::Up,
+                                                 MotorMotion::Unknown, MotorMotion::Up}));
+    EXPECT_DOUBLE_EQ(segments[2].x0, cronograma::TimeToX(kChart, window, 20'000'000));
+    EXPECT_DOUBLE_EQ(segments[2].x1, cronograma::TimeToX(kChart, window, 25'000'000));
 }
 
 TEST(CronogramaGeometry, AStepTraceFollowsTheChangesOfItsLineAlone)
@@ -1020,8 +1066,8 @@ TEST(CronogramaWindowTest, TheChartReadsAsTextTheLevelsAndTheNewestChanges)
     chart.resize(cronograma::PreferredChartSize());
     window.Tick();
     EXPECT_EQ(chart.accessibleDescription(),
-              "Niveles actuales. Placa: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "
-              "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. Sin cambios.");
+              "Niveles actuales. Placa: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?, motor ?. "
+              "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?, motor ?. Sin cambios.");
 
     now = 2'000'000;
     recorder.Record(SignalGroup::Board, 0x08, 0x0F);  // S2, the four data lines
@@ -1045,14 +1091,14 @@ TEST(CronogramaWindowTest, TheChartReadsAsTextTheLevelsAndTheNewestChanges)
     };
     const Case cases[] = {
         {"now", std::nullopt,
-         "Niveles actuales. Placa: D0 0, D1 1, D2 0, D3 1, S3 0, S4 0, S5 0, S7 0. "
-         "Simulador: D0 0, D1 1, D2 0, D3 0, S3 ?, S4 ?, S5 ?, S7 ?. "},
+         "Niveles actuales. Placa: D0 0, D1 1, D2 0, D3 1, S3 0, S4 0, S5 0, S7 0, motor sube. "
+         "Simulador: D0 0, D1 1, D2 0, D3 0, S3 ?, S4 ?, S5 ?, S7 ?, motor sube. "},
         {"between the changes", 3'000'000,
-         "Cursor en 3,000 s. Placa: D0 1, D1 1, D2 1, D3 1, S3 1, S4 0, S5 0, S7 0. "
-         "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "},
+         "Cursor en 3,000 s. Placa: D0 1, D1 1, D2 1, D3 1, S3 1, S4 0, S5 0, S7 0, motor parado. "
+         "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?, motor ?. "},
         {"before the record", 1'000'000,
-         "Cursor en 1,000 s. Placa: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "
-         "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?. "},
+         "Cursor en 1,000 s. Placa: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?, motor ?. "
+         "Simulador: D0 ?, D1 ?, D2 ?, D3 ?, S3 ?, S4 ?, S5 ?, S7 ?, motor ?. "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
