@@ -73,6 +73,7 @@ protected:
     std::unique_ptr<SimulatedUno> uno;
     std::unique_ptr<FirmataPort> port;
     std::vector<PortHealth> told;
+    int readies = 0;
     TControllerState state{};
     QTimer tempo;
     std::optional<ScopedPort> installed;
@@ -96,9 +97,17 @@ protected:
         FirmataOpenResult opened = FirmataPort::Open(QString::fromStdString(uno->Path()));
         ASSERT_EQ(opened.refusal, FirmataRefusal::None) << opened.error.toStdString();
         port = std::move(opened.port);
-        port->SetHealthObserver([this](PortHealth health) { told.push_back(health); });
+        // What follows the first answer: losses and returns.
+        port->SetHealthObserver([this](const PortEvent& event) {
+            if (event.health == PortHealth::Ready) {
+                ++readies;
+            } else {
+                told.push_back(event.health);
+            }
+        });
         ASSERT_TRUE(
             WaitFor([&] { return port->CurrentState() == FirmataPort::State::Ready; }, kStartMs));
+        EXPECT_EQ(readies, 1);
         installed.emplace(*port);
     }
     std::uint8_t Status() { return port->In(kStatusRegister); }
