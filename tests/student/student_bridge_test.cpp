@@ -5,6 +5,7 @@
 #include "app/student/student_bridge.h"
 
 #include "port/firmata_pty.h"
+#include "support/fake_plant.h"
 #include "support/recording_port.h"
 
 #include <QTemporaryDir>
@@ -64,43 +65,6 @@ bool Contains(const Bytes& haystack, const Bytes& needle)
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
            haystack.end();
 }
-
-struct PageDrive {
-    std::uint8_t data;
-    MotorRun run;
-};
-
-// The plant as the bridge sees it: what it was told, and the page's status
-// handed to the bridge as a pass of the page would.
-class FakePlant final : public StudentPlant {
-public:
-    bool onPage = true;
-    bool boardPolled = false;
-    std::vector<bool> control;
-    std::vector<PageDrive> drives;
-
-    bool OnPage() const override { return onPage; }
-    void TakeControl(bool on) override { control.push_back(on); }
-    void Drive(std::uint8_t data, MotorRun run) override { drives.push_back({data, run}); }
-    void ListenToInputs(InputsListener listener) override { listener_ = std::move(listener); }
-    std::uint8_t PageStatus() const override { return pageStatus_; }
-    bool BoardPolled() const override { return boardPolled; }
-
-    void SetPageStatus(std::uint8_t status)
-    {
-        pageStatus_ = status;
-        if (listener_) listener_(status);
-    }
-    // A read of the real board by the window's polling that saw a change.
-    void BoardRead(std::uint8_t status)
-    {
-        if (listener_) listener_(status);
-    }
-
-private:
-    InputsListener listener_;
-    std::uint8_t pageStatus_ = 0;
-};
 
 class StudentBridgeTest : public ::testing::Test {
 protected:

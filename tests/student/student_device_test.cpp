@@ -4,6 +4,7 @@
 #include "app/student/student_bridge.h"
 #include "app/student/student_session.h"
 #include "port/firmata_pty.h"
+#include "support/fake_plant.h"
 #include "support/recording_port.h"
 
 #include <QDir>
@@ -152,7 +153,8 @@ TEST(StudentDeviceOwner, ASecondCopyPublishesBesideTheFirstAndLeavesItsLink)
     ASSERT_EQ(first->Open(path), QString());
     EXPECT_EQ(first->TakenPath(), QString());
 
-    StudentSession second({[] { return true; }, [](bool) {}, [](std::uint8_t, MotorRun) {}});
+    FakePlant plant;
+    StudentSession second(plant);
     QStringList lines;
     QObject::connect(&second, &StudentSession::Line, [&lines](const QString& t) { lines << t; });
     ASSERT_EQ(second.Start(path), QString());
@@ -186,9 +188,7 @@ protected:
     {
         path_ = base_.filePath(QStringLiteral("velanto/placa"));
         ASSERT_EQ(pty_.Open(path_), QString());
-        bridge_ = std::make_unique<StudentBridge>(
-            pty_,
-            StudentBridge::Plant{[] { return true; }, [](bool) {}, [](std::uint8_t, MotorRun) {}});
+        bridge_ = std::make_unique<StudentBridge>(pty_, plant_);
         QObject::connect(&pty_, &FirmataPty::ClientOpened, [this] { ++opened_; });
     }
     int Open() const { return ::open(Name(path_).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK); }
@@ -198,6 +198,7 @@ protected:
     FirmataPty pty_;
     RecordingPort board_;
     ScopedPort installed_{board_};
+    FakePlant plant_;
     std::unique_ptr<StudentBridge> bridge_;
     int opened_ = 0;
 };
@@ -219,7 +220,7 @@ TEST_F(FreshClientTest, AProgramThatReopensAtOnceGetsTheGreetingAndNothingStale)
         ASSERT_EQ(::write(fd, careless, sizeof careless), ssize_t(sizeof careless));
         QTest::qWait(20);
         for (std::uint8_t status : {kStatusP1, kStatusS1, std::uint8_t(0), kStatusP2}) {
-            bridge_->SetPageStatus(status);
+            plant_.SetPageStatus(status);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return bridge_->Controlling(); }, 3000));
         // Closed and opened again with no gap at all.
@@ -237,7 +238,7 @@ TEST_F(FreshClientTest, AProgramThatReopensAtOnceGetsTheGreetingAndNothingStale)
         },
         3000));
     // An input change now is reported only if this program asks.
-    bridge_->SetPageStatus(kStatusP1);
+    plant_.SetPageStatus(kStatusP1);
     QTest::qWait(50);
     const Bytes more = Drain(fd);
     got.insert(got.end(), more.begin(), more.end());
