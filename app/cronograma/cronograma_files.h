@@ -33,6 +33,13 @@ QString SpareRecordFolder();
 QString SaveRecordFile(const SignalRecorder& recorder, const QString& path);
 QString SavePictureFile(const QImage& picture, const QString& path);
 
+// At the start of a run, a record already at `path` (an earlier lesson's)
+// is kept beside it, renamed with its date: "clase.vcd" becomes
+// "clase.2026-12-16_10-20-30.vcd". Empty when there was none; else what
+// was done, for the user; `failed` when it could not be kept (the run
+// then must not start, or it would replace it).
+QString KeepEarlierRecord(const QString& path, bool* failed);
+
 // Why `path` cannot take the record at the end of the run; empty when it can.
 QString RecordPathProblem(const QString& path);
 
