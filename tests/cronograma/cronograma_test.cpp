@@ -137,6 +137,17 @@ TEST(CronogramaRecord, ThePollingOfTheVirtualBoardIsRecordedOnItsClock)
     ASSERT_GE(recorder.Size(), 2u);
     EXPECT_EQ(recorder[1].group, SignalGroup::Simulator);
     EXPECT_EQ(recorder[1].lines, Lines("S5 D1 D3"));
+
+    // The polling switched off: the board's lines are unknown from that
+    // moment; on again, they are what the polling last read.
+    now += milliseconds{500};
+    form.ControladoraClick(nullptr);
+    EXPECT_EQ(recorder.Current(placa), LineLevels{});
+    EXPECT_EQ(recorder[recorder.Size() - 1].time, arrival + 500'000);
+    now += milliseconds{2000};
+    form.ControladoraClick(nullptr);
+    EXPECT_EQ(recorder.Current(placa), Lines("S7 D0 D1 D2 D3"));
+    EXPECT_EQ(recorder.At(placa, arrival + 1'000'000), LineLevels{});
 }
 
 // The simulator's lines are known from the record's start, before any press.
