@@ -6,6 +6,7 @@
 #include "logic/recorder_vcd.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +154,29 @@ QString OpenRunRecord(const QString& path, bool replaceAnyFile, SaveTarget& targ
                           "nombre de archivo, o añada «--reemplazar» si de verdad quiere "
                           "reemplazarlo.")
         .arg(which);
+}
+
+QString KeepEarlierRecord(const QString& path, bool* failed)
+{
+    *failed = false;
+    const QFileInfo earlier(path);
+    if (!earlier.isFile() || earlier.size() == 0) return {};
+    QString base = earlier.absoluteFilePath();
+    if (base.endsWith(QStringLiteral(".vcd"))) base.chop(4);
+    const QString date = earlier.lastModified().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString kept = QStringLiteral("%1.%2.vcd").arg(base, date);
+    for (int n = 2; QFileInfo::exists(kept) && n < 100; ++n) {
+        kept = QStringLiteral("%1.%2-%3.vcd").arg(base, date).arg(n);
+    }
+    // QFile::rename never replaces a file that exists.
+    if (QFileInfo::exists(kept) || !QFile::rename(path, kept)) {
+        *failed = true;
+        return QStringLiteral("%1 ya tiene un registro y no se pudo apartar para conservarlo; "
+                              "no se sustituye: elija otro nombre.")
+            .arg(Quoted(path));
+    }
+    return QStringLiteral("%1 ya tenía un registro: se conserva como %2.")
+        .arg(Quoted(path), Quoted(kept));
 }
 
 QString RecordPathProblem(const QString& path)

@@ -52,7 +52,15 @@ bool IsRecordOfOurs(const QByteArray& head);
 // existing file that is not a record of ours is refused unless
 // `replaceAnyFile`. Empty when the run may save there; else the message.
 QString OpenRunRecord(const QString& path, bool replaceAnyFile, SaveTarget& target);
-// The same check alone.
+
+// At the start of a run, a record already at `path` (an earlier lesson's)
+// is kept beside it, renamed with its date: "clase.vcd" becomes
+// "clase.2026-12-16_10-20-30.vcd". Empty when there was none; else what
+// was done, for the user; `failed` when it could not be kept (the run
+// then must not start, or it would replace it).
+QString KeepEarlierRecord(const QString& path, bool* failed);
+
+// The same check as OpenRunRecord's, alone.
 QString RecordPathProblem(const QString& path);
 
 // At the end of a run: the record and its view to the target, or, when the

@@ -246,6 +246,15 @@ void PaintCursor(QPainter& painter, QSize chart, const SignalRecorder& recorder,
 
 }  // namespace
 
+QString StartText(const SignalRecorder& recorder)
+{
+    const QDateTime start =
+        QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           recorder.StartedAt().time_since_epoch())
+                                           .count());
+    return QStringLiteral("0 s = %1").arg(start.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
 QString CursorLabel(QSize chart, const ChartState& state)
 {
     if (!state.cursor) return {};
@@ -280,6 +289,10 @@ void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
     painter.fillRect(QRect(QPoint(0, 0), chart), kBackground);
     painter.setRenderHint(QPainter::Antialiasing, false);
     PaintRows(painter, chart, state);
+    // When the record started: the axis counts seconds from it.
+    painter.setPen(QColor(0x55, 0x55, 0x55));
+    painter.drawText(GroupHeaderRect(chart, SignalGroup::Board).adjusted(0, 0, -kRightMargin, 0),
+                     Qt::AlignVCenter | Qt::AlignRight, StartText(recorder));
     PaintAxis(painter, chart, state.window);
     painter.save();
     painter.setClipRect(QRect(QPoint(PlotLeft(), 0), QPoint(PlotRight(chart), chart.height())));

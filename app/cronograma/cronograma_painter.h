@@ -41,6 +41,10 @@ struct ChartState {
 void PaintChart(QPainter& painter, QSize chart, const SignalRecorder& recorder,
                 const ChartState& state);
 
+// When the record started, for the chart's first title row: "0 s =
+// 16/12/2026 10:20:30" (the axis counts from it).
+QString StartText(const SignalRecorder& recorder);
+
 // The text of the cursor's label: its time as precise as a pixel, and the
 // time from the marker when there is one: "12,34 s   Δ +660 ms".
 QString CursorLabel(QSize chart, const ChartState& state);

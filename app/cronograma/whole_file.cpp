@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -90,6 +91,15 @@ int CreateNewAt(int folderFd, const QByteArray& prefix, const QByteArray& suffix
     return -1;
 }
 
+// Whether `folder` lies on a disk mounted read-only: told as a write to it
+// fails (EROFS), not as a want of permission.
+bool OnReadOnlyDisk(const QString& folder)
+{
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+           (disk.f_flag & ST_RDONLY) != 0;
+}
+
 // What stands against writing `path` before trying; empty if nothing does.
 // `error` is the cause when the file itself was tried and failed.
 QString Cause(const QString& path, int error)
@@ -108,6 +118,7 @@ QString Cause(const QString& path, int error)
     }
     if (error == EACCES || error == EPERM || error == 0) {
         if (!folder.isWritable() || (file.exists() && !file.isWritable())) {
+            if (OnReadOnlyDisk(folder.filePath())) return ErrorText(EROFS);
             return QStringLiteral("no hay permiso para escribir ahí");
         }
     }

@@ -100,6 +100,13 @@ int main(int argc, char* argv[])
                        stderr);
             return kCommandLineError;
         }
+        // An earlier lesson's record is kept beside, never replaced unsaid.
+        bool notKept = false;
+        const QString kept = KeepEarlierRecord(line.recordFile, &notKept);
+        if (!kept.isEmpty()) {
+            std::fputs(QStringLiteral("velanto: %1\n").arg(kept).toLocal8Bit().constData(), stderr);
+        }
+        if (notKept) return kCommandLineError;
     }
 
     QApplication app(argc, argv);  // also sets the C locale from the environment

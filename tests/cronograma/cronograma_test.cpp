@@ -141,6 +141,17 @@ TEST(CronogramaRecord, ThePollingOfTheVirtualBoardIsRecordedOnItsClock)
     ASSERT_GE(recorder.Size(), 2u);
     EXPECT_EQ(recorder[1].group, SignalGroup::Simulator);
     EXPECT_EQ(recorder[1].lines, Lines("S5 D1 D3"));
+
+    // The polling switched off: the board's lines are unknown from that
+    // moment; on again, they are what the polling last read.
+    now += milliseconds{500};
+    form.ControladoraClick(nullptr);
+    EXPECT_EQ(recorder.Current(placa), LineLevels{});
+    EXPECT_EQ(recorder[recorder.Size() - 1].time, arrival + 500'000);
+    now += milliseconds{2000};
+    form.ControladoraClick(nullptr);
+    EXPECT_EQ(recorder.Current(placa), Lines("S7 D0 D1 D2 D3"));
+    EXPECT_EQ(recorder.At(placa, arrival + 1'000'000), LineLevels{});
 }
 
 // The simulator's lines are known from the record's start, before any press.
@@ -713,6 +724,13 @@ TEST(CronogramaPicture, ThePictureHasATitleWithTheDateAndTheInterval)
     EXPECT_EQ(title,
               QStringLiteral("Cronograma · %1 · de 10,0 s a 30,0 s del registro · vista de 20 s")
                   .arg(start.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    EXPECT_EQ(cronograma::StartText(recorder),
+              QStringLiteral("0 s = %1")
+                  .arg(QDateTime::fromMSecsSinceEpoch(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                               recorder.StartedAt().time_since_epoch())
+                               .count())
+                           .toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
     const QImage picture = cronograma::ChartPicture(kChart, recorder, state);
     EXPECT_EQ(picture.size(), QSize(kChart.width(), kChart.height() + cronograma::kTitleHeight));
     int dark = 0;
@@ -1394,6 +1412,41 @@ TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
     EXPECT_TRUE(run.End());
     EXPECT_EQ(ReadVcd(Read(path)).changes.at(ReadVcd(Read(path)).Id("Placa", "placa_S5_P1")).size(),
               200u);
+}
+
+// At the start of a run, an earlier lesson's record at the same path is
+// kept beside it with its date, and the user is told; none, nothing said.
+TEST(CronogramaFiles, AnEarlierRecordIsKeptBesideItWithItsDate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clase.vcd"));
+    bool failed = true;
+    EXPECT_EQ(KeepEarlierRecord(path, &failed), QString());
+    EXPECT_FALSE(failed);
+
+    const QDateTime monday(QDate(2026, 12, 14), QTime(9, 30, 5));
+    QStringList kept;
+    for (const char* lesson : {"first lesson", "second lesson"}) {
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(lesson);
+            file.flush();
+            ASSERT_TRUE(file.setFileTime(monday, QFileDevice::FileModificationTime));
+        }
+        const QString said = KeepEarlierRecord(path, &failed);
+        EXPECT_FALSE(failed);
+        EXPECT_FALSE(QFile::exists(path)) << "the path is free for this run";
+        kept << said;
+    }
+    const QString first = dir.filePath(QStringLiteral("clase.2026-12-14_09-30-05.vcd"));
+    const QString second = dir.filePath(QStringLiteral("clase.2026-12-14_09-30-05-2.vcd"));
+    EXPECT_EQ(kept[0],
+              QStringLiteral("«%1» ya tenía un registro: se conserva como «%2».").arg(path, first));
+    EXPECT_TRUE(kept[1].contains(second)) << kept[1].toStdString();
+    QFile one(first);
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+    EXPECT_EQ(one.readAll(), "first lesson");
 }
 
 TEST(CronogramaFiles, APathForTheRecordIsCheckedAtTheStart)

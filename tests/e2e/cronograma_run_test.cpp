@@ -269,8 +269,10 @@ TEST_F(RecordedRun, AKilledRunKeepsTheRecordSavedAsItWent)
 }
 
 // Under a file-size limit (ulimit -f) the record cannot be written: the
-// program says so, ends with status 1, and the good record that was at
-// that path keeps its bytes.
+// program says so and ends with status 1. The record that was at that path
+// (an earlier lesson's) was set aside at the start, with its date, and
+// keeps its bytes. (The limit holds for the program's output too: 900
+// bytes leave room for its messages, not for the record.)
 TEST_F(RecordedRun, AWriteErrorIsToldAndTheOldRecordKept)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty()) {
@@ -279,16 +281,22 @@ TEST_F(RecordedRun, AWriteErrorIsToldAndTheOldRecordKept)
     old = "$date\n  2026-12-16 10:20:30\n$end\n$version\n  velanto 0.9\n$end\n"
           "$comment an older record, to be kept $end\n";
     Start(QStringLiteral("CronogramaWriteError"), QStringLiteral("prlimit"),
-          {QStringLiteral("--fsize=400"), QStringLiteral("--")});
+          {QStringLiteral("--fsize=900"), QStringLiteral("--")});
     if (HasFatalFailure() || IsSkipped()) return;
     EXPECT_EQ(program->Terminate(), 1) << program->Output().toStdString();
     const QString said = program->Output();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("«%1» ya tenía un registro: se conserva como «").arg(record)))
+        << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("No se pudo guardar el registro en «%1»").arg(record)))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("tamaño máximo"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("se conserva como estaba"))) << said.toStdString();
-    EXPECT_EQ(QByteArray::fromStdString(ReadAll(record)), old);
-    EXPECT_EQ(FolderFiles(), QStringList{QStringLiteral("run.vcd")});
+    const QStringList files = FolderFiles();
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    EXPECT_TRUE(files[0].startsWith(QStringLiteral("run.")) &&
+                files[0] != QStringLiteral("run.vcd"))
+        << files[0].toStdString();
+    EXPECT_EQ(QByteArray::fromStdString(ReadAll(shots + QStringLiteral("/out/") + files[0])), old);
 }
 
 // --registro over a file that is not a record of ours: refused before any
