@@ -32,6 +32,7 @@ BoardInUse::BoardInUse(OpenedBoard opened, VirtualBoard::Clock clock)
     : refusal_(std::move(opened.refusal)), clock_(std::move(clock))
 {
     Install(std::move(opened.board));
+    shownHint_ = Hint();  // the window shows it from the start
 }
 
 BoardInUse::~BoardInUse()
@@ -71,10 +72,7 @@ void BoardInUse::Install(std::unique_ptr<Board> board)
         const QString text = BoardEventMessage(b, event);
         if (event.health == PortHealth::GaveUp) ToVirtualBoard();
         Say(text);
-        // The hint follows whether an Arduino answers.
-        if (event.health != PortHealth::Floating && event.health != PortHealth::OldFirmware) {
-            emit HintChanged(Hint());
-        }
+        ShowHint();  // an Arduino's hint says whether it answers
     });
 }
 
@@ -87,7 +85,7 @@ void BoardInUse::ToVirtualBoard()
     board_->disconnect(this);
     Await(std::move(board_));
     Install(std::make_unique<Board>(Backend::Virtual, std::make_unique<VirtualBoard>(clock_)));
-    emit HintChanged(Hint());
+    ShowHint();
 }
 
 // A board that answers for the first time says Ready; one that answers
@@ -98,6 +96,14 @@ void BoardInUse::Await(std::unique_ptr<Board> board)
     connect(late_.get(), &Board::Told, this, [this](const PortEvent& event) {
         if (event.health == PortHealth::Ready || event.health == PortHealth::Back) TakeLateBoard();
     });
+}
+
+void BoardInUse::ShowHint()
+{
+    const QString hint = Hint();
+    if (hint == shownHint_) return;
+    shownHint_ = hint;
+    emit HintChanged(hint);
 }
 
 void BoardInUse::SeekBoards(BoardSeeker seeker, std::chrono::milliseconds interval)
@@ -121,6 +127,6 @@ void BoardInUse::TakeLateBoard()
     late_->disconnect(this);
     const std::unique_ptr<Board> virtualBoard = std::move(board_);
     Install(std::move(late_));
-    emit HintChanged(Hint());
+    ShowHint();
     Say(BoardTakenLateMessage(*board_));
 }

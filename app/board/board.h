@@ -89,6 +89,7 @@ private:
     void TakeLateBoard();
     void Seek();
     void Say(const QString& text);
+    void ShowHint();  // HintChanged, when the hint is not the one last told
 
     std::unique_ptr<Board> board_;
     std::unique_ptr<Board> late_;  // opened, not answering yet: taken when it answers
@@ -97,5 +98,6 @@ private:
     QString refusal_;
     bool showing_ = false;  // a message is on screen
     QString waiting_;       // the latest message told while it was
+    QString shownHint_;
     VirtualBoard::Clock clock_;
 };

@@ -114,7 +114,7 @@ TEST_F(BoardInUseTest, ALostArduinoIsToldOncePerLossAndWorksAgainWhenBack)
         PortMotorStop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return arduino->DataLines() == 0x0F; }, kWaitMs));
     }
-    EXPECT_EQ(board->Hint(), "Placa: Arduino (Firmata) en " + arduino->Path());
+    EXPECT_EQ(board->Hint(), "Placa: Arduino (Firmata) en " + arduino->Path() + ": Arduino listo");
 }
 
 // A board that answers after the no-answer message is taken back from the
@@ -136,8 +136,8 @@ TEST_F(BoardInUseTest, AnArduinoThatAnswersLateIsTakenFromTheVirtualBoard)
     auto* port = dynamic_cast<FirmataPort*>(&CurrentPortIo());
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(&CurrentPortIo(), &board->Io());
-    EXPECT_EQ(hints,
-              (QStringList{"Placa virtual", "Placa: Arduino (Firmata) en " + arduino->Path()}));
+    EXPECT_EQ(hints, (QStringList{"Placa virtual", "Placa: Arduino (Firmata) en " +
+                                                       arduino->Path() + ": Arduino listo"}));
     PortMotorP1();
     EXPECT_TRUE(QTest::qWaitFor([&] { return arduino->DataLines() == 0x0A; }, kWaitMs));
 }
