@@ -126,8 +126,8 @@ int main(int argc, char** argv)
             Screenshot(QStringLiteral("replace_question"));
             ClickButton(question, QDialogButtonBox::No);
         });
-        ClickButton(dialog, QDialogButtonBox::Save);  // asks, and stays open on "No"
-        ClickButton(dialog, QDialogButtonBox::Cancel);
+        // The program asks after the dialog whether to replace the file.
+        ClickButton(dialog, QDialogButtonBox::Save);
     });
     save->click();
     return 0;
