@@ -53,8 +53,8 @@ QString WriteRecordAndView(const SaveTarget& target, const QByteArray& record,
     QString cause = target.Write(record);
     if (recordWritten) *recordWritten = cause.isEmpty();
     if (!cause.isEmpty()) return cause;
-    return target.WriteBeside(QFile::encodeName(QFileInfo(RecordViewPath(target.Path())).fileName()),
-                              view);
+    return target.WriteBeside(
+        QFile::encodeName(QFileInfo(RecordViewPath(target.Path())).fileName()), view);
 }
 
 QString RecordFailure(const QString& path, const QString& cause, bool recordWritten, bool existed)
@@ -206,8 +206,8 @@ QString SaveRecordAtExit(const SignalRecorder& recorder, const SaveTarget& targe
     const bool existed = target.Exists();
     const QByteArray bytes = RecordBytes(recorder);
     bool recordWritten = false;
-    const QString cause = WriteRecordAndView(target, bytes, RecordViewBytes(recorder, target.Path()),
-                                             &recordWritten);
+    const QString cause =
+        WriteRecordAndView(target, bytes, RecordViewBytes(recorder, target.Path()), &recordWritten);
     if (written) *written = recordWritten;
     const QString message = RecordFailure(target.Path(), cause, recordWritten, existed);
     if (cause.isEmpty() || recordWritten) return message;

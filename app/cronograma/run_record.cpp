@@ -79,8 +79,8 @@ void RunRecord::SaveInBackground()
     working_ = true;
     worker_ = std::thread([this] {
         bool written = false;
-        const QString cause = WriteRecordAndView(
-            target_, RecordBytes(*copy_), RecordViewBytes(*copy_, target_.Path()), &written);
+        const QString cause = WriteRecordAndView(target_, RecordBytes(*copy_),
+                                                 RecordViewBytes(*copy_, target_.Path()), &written);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             lastFailure_ = written ? RecordFailure(target_.Path(), cause, true, true) : cause;
