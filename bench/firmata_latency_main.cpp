@@ -11,6 +11,7 @@
 #include "logic/polling.h"
 #include "measure.h"
 #include "port/firmata_port.h"
+#include "press_series.h"
 #include "support/emulated_arduino.h"
 
 #include <QCoreApplication>
@@ -21,42 +22,18 @@
 
 namespace {
 
-constexpr int kPresses = 200;  // P1 and P2 in turn, each released again before the next
+constexpr int kPresses = 200;
 
-struct Run {
-    EmulatedArduino& arduino;
-    std::vector<double> ms;
-    std::int64_t pressedAt = 0;
-    std::uint8_t expected = 0;  // the command awaited; 0: none
-    int step = 0;
-    int missed = 0;
-};
-
-void Step(Run& run, QTimer& timer)
+void Step(bench::PressSeries& presses, EmulatedArduino& arduino, QTimer& timer)
 {
-    if (run.expected != 0) ++run.missed;  // the last press never brought its command
-    run.expected = 0;
-    if (run.step == 2 * kPresses) {
+    const auto buttons = presses.Next(bench::NowNs());
+    if (!buttons) {
         timer.stop();
-        const bench::Summary s = bench::Summarize(run.ms);
-        bench::Print("firmata_reactions", static_cast<double>(run.ms.size()));
-        bench::Print("firmata_reactions_missed", run.missed);
-        bench::Print("firmata_reaction_median_ms", s.median);
-        bench::Print("firmata_reaction_p99_ms", s.p99);
-        bench::Print("firmata_reaction_max_ms", s.max);
         QCoreApplication::quit();
         return;
     }
-    const bool press = run.step % 2 == 0;
-    const bool p1 = press && run.step % 4 == 0;
-    const bool p2 = press && !p1;
-    run.arduino.SetPushbuttons(p1, p2);
-    if (press) {
-        run.pressedAt = bench::NowNs();
-        run.expected = p1 ? kMotorP1Byte : kMotorP2Byte;
-    }
-    ++run.step;
-    timer.setInterval(37 + (run.step * 7) % 23);  // 37..59 ms: every point of the tick
+    arduino.SetPushbuttons(buttons->p1, buttons->p2);
+    timer.setInterval(37 + (presses.Changes() * 7) % 23);  // 37..59 ms: every point of the tick
 }
 
 }  // namespace
@@ -83,16 +60,13 @@ int main(int argc, char* argv[])
     tempo.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tempo, &QTimer::timeout, [&state] { PollPort(state); });
 
-    Run run{arduino, {}, 0, 0, 0, 0};
-    QObject::connect(&arduino, &EmulatedArduino::DataLinesChanged, [&run](std::uint8_t lines) {
-        if (run.expected != 0 && lines == run.expected) {
-            run.ms.push_back(static_cast<double>(bench::NowNs() - run.pressedAt) / 1e6);
-            run.expected = 0;
-        }
-    });
+    bench::PressSeries presses("firmata", kPresses);
+    QObject::connect(&arduino, &EmulatedArduino::DataLinesChanged,
+                     [&presses](std::uint8_t lines) { presses.Seen(lines, bench::NowNs()); });
     QTimer steps;
     steps.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&steps, &QTimer::timeout, [&run, &steps] { Step(run, steps); });
+    QObject::connect(&steps, &QTimer::timeout,
+                     [&presses, &arduino, &steps] { Step(presses, arduino, steps); });
     port.SetHealthObserver([&](const PortEvent& event) {
         if (event.health == PortHealth::Ready) {
             tempo.start(10);

@@ -11,6 +11,7 @@
 #include "logic/polling.h"
 #include "measure.h"
 #include "port/firmata_port.h"
+#include "press_series.h"
 #include "support/simulated_uno.h"
 
 #include <QCoreApplication>
@@ -22,57 +23,22 @@
 
 namespace {
 
-constexpr int kPresses = 200;  // P1 and P2 in turn, each released again before the next
+constexpr int kPresses = 200;
 
-struct Run {
-    SimulatedUno& uno;
-    std::vector<double> ms;
-    std::int64_t pressedAt = 0;
-    std::uint8_t expected = 0;  // the command awaited; 0: none
-    int step = 0;
-    int missed = 0;
-    std::mt19937 random{20261217};
-};
-
-// The awaited command's first appearance on the pins after the press.
-void Collect(Run& run)
+void Step(bench::PressSeries& presses, SimulatedUno& uno, std::mt19937& random, QTimer& timer)
 {
-    if (run.expected == 0) return;
-    for (const SimulatedUno::DataEdge& edge : run.uno.DataHistory()) {
-        if (edge.atNs >= run.pressedAt && edge.lines == run.expected) {
-            run.ms.push_back(static_cast<double>(edge.atNs - run.pressedAt) / 1e6);
-            run.expected = 0;
-            return;
-        }
-    }
-    ++run.missed;
-    run.expected = 0;
-}
-
-void Step(Run& run, QTimer& timer)
-{
-    Collect(run);
-    if (run.step == 2 * kPresses) {
+    for (const SimulatedUno::DataEdge& edge : uno.DataHistory())
+        presses.Seen(edge.lines, edge.atNs);
+    const auto buttons = presses.Next(bench::NowNs());
+    if (!buttons) {
         timer.stop();
-        const bench::Summary s = bench::Summarize(run.ms);
-        bench::Print("uno_reactions", static_cast<double>(run.ms.size()));
-        bench::Print("uno_reactions_missed", run.missed);
-        bench::Print("uno_reaction_median_ms", s.median);
-        bench::Print("uno_reaction_p99_ms", s.p99);
-        bench::Print("uno_reaction_max_ms", s.max);
         QCoreApplication::quit();
         return;
     }
-    const bool press = run.step % 2 == 0;
-    const bool p1 = press && run.step % 4 == 0;
-    const bool p2 = press && !p1;
-    run.uno.ClearDataHistory();
-    run.pressedAt = bench::NowNs();
-    run.uno.SetPushbuttons(p1, p2);
-    if (press) run.expected = p1 ? kMotorP1Byte : kMotorP2Byte;
-    ++run.step;
+    uno.ClearDataHistory();
+    uno.SetPushbuttons(buttons->p1, buttons->p2);
     // 60..120 ms: long enough for the command to arrive, at a random phase.
-    timer.setInterval(std::uniform_int_distribution<int>(60, 120)(run.random));
+    timer.setInterval(std::uniform_int_distribution<int>(60, 120)(random));
 }
 
 }  // namespace
@@ -107,10 +73,12 @@ int main(int argc, char* argv[])
     tempo.setTimerType(Qt::PreciseTimer);
     QObject::connect(&tempo, &QTimer::timeout, [&state] { PollPort(state); });
 
-    Run run{uno, {}, 0, 0, 0, 0};
+    bench::PressSeries presses("uno", kPresses);
+    std::mt19937 random{20261217};
     QTimer steps;
     steps.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&steps, &QTimer::timeout, [&run, &steps] { Step(run, steps); });
+    QObject::connect(&steps, &QTimer::timeout,
+                     [&presses, &uno, &random, &steps] { Step(presses, uno, random, steps); });
     // The board answers about 2 s after the line opens: then the presses start.
     QTimer ready;
     QObject::connect(&ready, &QTimer::timeout, [&] {

@@ -14,8 +14,6 @@
 
 namespace {
 
-QString Quoted(const QString& path) { return QStringLiteral("«%1»").arg(path); }
-
 // Said after a failure over a file that was there before.
 QString KeptNote(bool existed)
 {

@@ -16,8 +16,6 @@
 
 namespace {
 
-QString Quoted(const QString& path) { return QStringLiteral("«%1»").arg(path); }
-
 // A failed system call's error in the user's words.
 QString ErrorText(int error)
 {
@@ -293,3 +291,5 @@ QString WriteNewFile(const QString& folder, const QString& prefix, const QString
     if (written) *written = QDir(folder).filePath(QFile::decodeName(name));
     return {};
 }
+
+QString Quoted(const QString& path) { return QStringLiteral("«%1»").arg(path); }

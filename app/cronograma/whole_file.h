@@ -61,6 +61,9 @@ private:
     bool wasLink_ = false;
 };
 
+// A path as the user's messages name it, in angle quotes: «/ruta/clase.vcd».
+QString Quoted(const QString& path);
+
 // Resolves `path` once and writes `bytes` there (SaveTarget).
 QString WriteWholeFile(const QString& path, const QByteArray& bytes);
 

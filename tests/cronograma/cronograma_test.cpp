@@ -28,6 +28,7 @@
 #include <atomic>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <sys/resource.h>
@@ -1174,12 +1175,19 @@ protected:
         EXPECT_EQ(OpenRunRecord(path, false, target), QString()) << path.toStdString();
         return target;
     }
+    // A run saving to path every interval; what it tells the user lands in told.
+    std::unique_ptr<RunRecord> StartRun(const QString& path, std::chrono::milliseconds interval)
+    {
+        return std::make_unique<RunRecord>(
+            recorder, Target(path), [this](const QString& text) { told << text; }, interval);
+    }
     // The names in the folder: no stray temporary file left behind.
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     std::int64_t now = 0;
     SignalRecorder recorder{[this] { return now; }};
     QStringList messages;
+    QStringList told;  // what a run from StartRun tells the user
     QTemporaryDir dir;
 };
 
@@ -1354,13 +1362,10 @@ TEST_F(CronogramaSaving, AtTheEndAVanishedFolderSendsTheRecordToTheUsersStateFol
 TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
 {
     const QString path = dir.filePath(QStringLiteral("clase.vcd"));
-    QStringList told;
-    RunRecord run(
-        recorder, Target(path), [&told](const QString& text) { told << text; },
-        std::chrono::milliseconds(20));
+    const auto run = StartRun(path, std::chrono::milliseconds(20));
     // The timer saves on its own, on the saving thread.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return run.SavesDone() > 0; }, 10'000));
-    run.WaitForSave();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->SavesDone() > 0; }, 10'000));
+    run->WaitForSave();
     VcdFile file = ReadVcd(Read(path));
     ASSERT_EQ(file.error, "");
     EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S5_P1"), 1'500), '1');
@@ -1368,7 +1373,7 @@ TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
     now = 3'000'000;
     recorder.Record(SignalGroup::Simulator, 0x80, 0x00);
     now = 4'000'000;
-    EXPECT_TRUE(run.End());
+    EXPECT_TRUE(run->End());
     file = ReadVcd(Read(path));
     ASSERT_EQ(file.error, "");
     EXPECT_EQ(file.ValueAt(file.Id("Simulador", "sim_S7_S1"), 3'000), '1');
@@ -1376,7 +1381,7 @@ TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
     EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
     // Once: a second end saves nothing more.
     now = 5'000'000;
-    EXPECT_TRUE(run.End());
+    EXPECT_TRUE(run->End());
     EXPECT_EQ(ReadVcd(Read(path)).times.back(), 4'000);
     EXPECT_EQ(Files(), (QStringList{QStringLiteral("clase.gtkw"), QStringLiteral("clase.vcd")}));
 }
@@ -1385,12 +1390,9 @@ TEST_F(CronogramaSaving, TheRunsRecordIsSavedAsItGoesAndAtTheEnd)
 TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
 {
     const QString path = dir.filePath(QStringLiteral("clase.vcd"));
-    QStringList told;
-    RunRecord run(
-        recorder, Target(path), [&told](const QString& text) { told << text; },
-        std::chrono::hours(1));
-    run.SaveInBackground();
-    run.WaitForSave();
+    const auto run = StartRun(path, std::chrono::hours(1));
+    run->SaveInBackground();
+    run->WaitForSave();
     const std::string good = Read(path);
     ASSERT_FALSE(good.empty());
     for (int i = 0; i < 200; ++i) {  // a record too long for the limit below
@@ -1399,17 +1401,17 @@ TEST_F(CronogramaSaving, AFailedSaveAsItGoesIsToldOnceAndTheLastGoodOneStays)
     }
     {
         const FileSizeLimit limit(static_cast<rlim_t>(good.size()) + 10);
-        run.SaveInBackground();
+        run->SaveInBackground();
         // Told when the save ends, through the loop: not at the next save.
-        EXPECT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 10'000));
-        run.WaitForSave();
-        run.SaveInBackground();
-        run.WaitForSave();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !told.isEmpty(); }, 10'000));
+        run->WaitForSave();
+        run->SaveInBackground();
+        run->WaitForSave();
     }
     ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
     EXPECT_TRUE(told[0].contains(QStringLiteral("durante la sesión"))) << told[0].toStdString();
     EXPECT_EQ(Read(path), good);
-    EXPECT_TRUE(run.End());
+    EXPECT_TRUE(run->End());
     EXPECT_EQ(ReadVcd(Read(path)).changes.at(ReadVcd(Read(path)).Id("Placa", "placa_S5_P1")).size(),
               200u);
 }
@@ -1509,17 +1511,14 @@ TEST_F(CronogramaSaving, ANameSwappedForALinkBetweenSavesIsReplacedNotFollowed)
     ASSERT_TRUE(QFile::setPermissions(victim, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("clase")));
     const QString path = dir.filePath(QStringLiteral("clase/registro.vcd"));
-    QStringList told;
-    RunRecord run(
-        recorder, Target(path), [&told](const QString& text) { told << text; },
-        std::chrono::hours(1));
-    run.SaveInBackground();
-    run.WaitForSave();
+    const auto run = StartRun(path, std::chrono::hours(1));
+    run->SaveInBackground();
+    run->WaitForSave();
     ASSERT_EQ(ReadVcd(Read(path)).error, "");
 
     SwapForLink(path, victim);
-    run.SaveInBackground();
-    run.WaitForSave();
+    run->SaveInBackground();
+    run->WaitForSave();
     EXPECT_EQ(FileBytes(victim), victimBytes);
     EXPECT_FALSE(IsLink(path));
     EXPECT_EQ(ReadVcd(Read(path)).error, "");
@@ -1530,13 +1529,13 @@ TEST_F(CronogramaSaving, ANameSwappedForALinkBetweenSavesIsReplacedNotFollowed)
         while (!stop) SwapForLink(path, victim);
     });
     for (int i = 0; i < 40; ++i) {
-        run.SaveInBackground();
-        run.WaitForSave();
+        run->SaveInBackground();
+        run->WaitForSave();
     }
     stop = true;
     swapper.join();
     SwapForLink(path, victim);
-    EXPECT_TRUE(run.End());
+    EXPECT_TRUE(run->End());
     EXPECT_EQ(FileBytes(victim), victimBytes);
     EXPECT_FALSE(IsLink(path));
     EXPECT_EQ(ReadVcd(Read(path)).error, "");

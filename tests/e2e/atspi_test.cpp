@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -86,7 +87,12 @@ protected:
         ASSERT_EQ(
             QProcess::execute(kPython, {QStringLiteral("-c"), QStringLiteral("import pyatspi")}), 0)
             << "pyatspi is missing: install the package python3-pyatspi";
-        // A session bus of our own; the AT-SPI bus starts on it when asked for.
+        // A session bus of our own; the AT-SPI bus starts on it when asked for,
+        // its socket in a runtime folder of our own (cases run side by side).
+        ASSERT_TRUE(runtime_.isValid());
+        QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
+        busEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        bus_.setProcessEnvironment(busEnvironment);
         bus_.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"),
                     QStringLiteral("--print-address=1")});
@@ -132,6 +138,7 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), display_ ? display_->Name() : QString());
         env.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/dev/null"));
         env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));  // the client's own GTK
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         return env;
     }
 
@@ -211,6 +218,7 @@ protected:
         });
     }
 
+    QTemporaryDir runtime_;
     QProcess bus_;
     QByteArray address_;
     QProcess listener_;

@@ -1,5 +1,7 @@
 #include "x_display.h"
 
+#include "support/xvfb_start_turn.h"
+
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -73,6 +75,7 @@ bool WaitForOutput(QProcess& process, QString& output, const QString& text)
 
 XDisplay::XDisplay(const QString& logFile) : logFile_(logFile)
 {
+    const XvfbStartTurn turn;
     // Only the display number is read from the server; its messages (the
     // keymap compiler's warnings among them) go to a file, so no pipe fills.
     server_.setStandardErrorFile(logFile);

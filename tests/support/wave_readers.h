@@ -5,6 +5,8 @@
 // installed says so, for the test to skip.
 #pragma once
 
+#include "support/xvfb_start_turn.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -61,6 +63,7 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) return;
         server_.setStandardErrorFile(QProcess::nullDevice());
+        const XvfbStartTurn turn;
         server_.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), QStringLiteral("1024x768x24"),
