@@ -1,7 +1,7 @@
 #include "press_series.h"
 
-#include "port/port.h"
 #include "measure.h"
+#include "port/port.h"
 
 namespace bench {
 

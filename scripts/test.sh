@@ -38,7 +38,9 @@ ctest --output-on-failure -j"$(nproc)"
 cd "$root"
 echo "== Sanitizer build (build-asan) =="
 # Configured every time, so changed flags always apply (quick when nothing changed).
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# In batches of files (unity build): instrumented code of the headers the
+# files share is then compiled once per batch, not once per file.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF
 cmake --build build-asan -j"$(nproc)"

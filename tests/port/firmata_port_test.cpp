@@ -23,7 +23,8 @@ constexpr int kWaitMs = 5000;  // an upper bound for the event loop, never the e
 
 bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
 
-QByteArray Bytes(std::initializer_list<int> bytes)
+// Bytes as the emulated board received them.
+QByteArray Sent(std::initializer_list<int> bytes)
 {
     QByteArray out;
     for (int b : bytes) out.append(char(b));
@@ -115,13 +116,13 @@ TEST_P(FirmataStartTest, WaitsForTheAnswerThenConfiguresPinsAndWritesTheKeptByte
     // only, the fence (pin 11's state), then reporting; once, though the greeting brings
     // both the version and the name.
     std::vector<QByteArray> received = arduino->Received();
-    while (!received.empty() && received.front() == Bytes({0xF9})) received.erase(received.begin());
+    while (!received.empty() && received.front() == Sent({0xF9})) received.erase(received.begin());
     received.resize(std::min<std::size_t>(received.size(), 12));
     EXPECT_EQ(received, (std::vector<QByteArray>{
-                            Bytes({0xF4, 2, 1}), Bytes({0xF4, 3, 1}), Bytes({0xF4, 4, 1}),
-                            Bytes({0xF4, 5, 1}), Bytes({0xF4, 8, 0}), Bytes({0xF4, 9, 0}),
-                            Bytes({0xF4, 10, 0}), Bytes({0xF4, 11, 0}), Bytes({0x91, 0x0F, 0x00}),
-                            Bytes({0x90, 0x28, 0x00}), Bytes({0xF0, 0x6D, 11}), Bytes({0xD1, 1})}));
+                            Sent({0xF4, 2, 1}), Sent({0xF4, 3, 1}), Sent({0xF4, 4, 1}),
+                            Sent({0xF4, 5, 1}), Sent({0xF4, 8, 0}), Sent({0xF4, 9, 0}),
+                            Sent({0xF4, 10, 0}), Sent({0xF4, 11, 0}), Sent({0x91, 0x0F, 0x00}),
+                            Sent({0x90, 0x28, 0x00}), Sent({0xF0, 0x6D, 11}), Sent({0xD1, 1})}));
     QTest::qWait(100);
     EXPECT_EQ(arduino->CountReceived(0xF4), 8) << "configured more than once";
     EXPECT_TRUE(arduino->PullUp(11));
@@ -277,7 +278,7 @@ TEST_F(FirmataPortTest, UnpluggedBoardKeepsTheLastValuesAndWorksAgainWhenBack)
     ASSERT_TRUE(WaitFor([&] { return arduino->DataLines() == 0x05; }));
     const std::vector<QByteArray> after(arduino->Received().begin() + long(before),
                                         arduino->Received().end());
-    EXPECT_NE(std::find(after.begin(), after.end(), Bytes({0xD1, 1})), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), Sent({0xD1, 1})), after.end());
     EXPECT_EQ(arduino->PinMode(11), 0);
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x08; }));
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
@@ -327,10 +328,10 @@ TEST_F(FirmataPortTest, NoiseAndFloodsOnTheLineLeaveTheBoardWorking)
     ConnectAndWaitReady();
     ASSERT_TRUE(WaitFor([&] { return Status() == 0x08; }));
     QByteArray hostile;
-    hostile += QByteArrayLiteral("Hola\r\n\x00\x7F");                    // text and stray data
-    hostile += Bytes({0x91, 0x05});                                      // cut short
-    hostile += Bytes({0xF0}) + QByteArray(100000, 'A') + Bytes({0xF7});  // oversized sysex
-    hostile += Bytes({0xF0, 0x79, 0x02});                                // unterminated sysex
+    hostile += QByteArrayLiteral("Hola\r\n\x00\x7F");                  // text and stray data
+    hostile += Sent({0x91, 0x05});                                     // cut short
+    hostile += Sent({0xF0}) + QByteArray(100000, 'A') + Sent({0xF7});  // oversized sysex
+    hostile += Sent({0xF0, 0x79, 0x02});                               // unterminated sysex
     std::uint32_t seed = 12345;
     for (int i = 0; i < 300000; ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -494,12 +495,12 @@ INSTANTIATE_TEST_SUITE_P(Line, FirmataCorruptTest,
                          ::testing::Values(
                              // A whole report, wrong: only the periodic asking heals it.
                              CorruptCase{.name = "FalseReport",
-                                         .bytes = Bytes({0x91, 0x0D, 0x00}),
+                                         .bytes = Sent({0x91, 0x0D, 0x00}),
                                          .watch = milliseconds{150}},
                              // Cut messages before it: the dropped bytes make it ask at once,
                              // long before the next watch.
                              CorruptCase{.name = "NoiseBeforeIt",
-                                         .bytes = Bytes({0x91, 0x7F, 0xF9, 0x02, 0x91, 0x0D, 0x00}),
+                                         .bytes = Sent({0x91, 0x7F, 0xF9, 0x02, 0x91, 0x0D, 0x00}),
                                          .watch = milliseconds{60000}}),
                          [](const auto& info) { return info.param.name; });
 

@@ -13,9 +13,10 @@
 class XvfbStartTurn {
 public:
     XvfbStartTurn()
-        : fd_(::open(QFile::encodeName(QDir::tempPath() + QStringLiteral("/velanto-xvfb-start.lock"))
-                         .constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+        : fd_(::open(
+              QFile::encodeName(QDir::tempPath() + QStringLiteral("/velanto-xvfb-start.lock"))
+                  .constData(),
+              O_RDWR | O_CREAT | O_CLOEXEC, 0666))
     {
         if (fd_ >= 0) ::flock(fd_, LOCK_EX);
     }
