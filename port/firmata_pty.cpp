@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -222,6 +223,9 @@ void FirmataPty::NodeEvents()
 void FirmataPty::NewClient()
 {
     if (clientOpen_) LoseClient();
+    // One program at a time: further opens fail (EBUSY) until it closes.
+    // The kernel lets a process with CAP_SYS_ADMIN (root) through anyway.
+    ::ioctl(slave_.Get(), TIOCEXCL);
     ::tcflush(slave_.Get(), TCIFLUSH);
     clientOpen_ = true;
     reader_->setEnabled(true);
@@ -250,6 +254,7 @@ void FirmataPty::LoseClient()
 {
     if (!clientOpen_) return;
     clientOpen_ = false;
+    ::ioctl(slave_.Get(), TIOCNXCL);
     reader_->setEnabled(false);
     ::tcflush(master_.Get(), TCIFLUSH);  // what it sent and no one took
     emit ClientClosed();
