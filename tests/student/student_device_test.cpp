@@ -250,6 +250,35 @@ TEST_F(FreshClientTest, AProgramThatReopensAtOnceGetsTheGreetingAndNothingStale)
     ::close(fd);
 }
 
+// A program that opens the line twice and closes its first open, as Node.js
+// does with a terminal: its two opens reach us as one event, and its close
+// of the first is not the end of it. It is answered.
+TEST_F(FreshClientTest, AProgramThatReopensItsLineAndClosesTheFirstGoesOn)
+{
+    const int first = Open();
+    ASSERT_GE(first, 0);
+    const int second = Open();
+    ASSERT_GE(second, 0);
+    ::close(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened_ == 1; }, 3000));
+    QTest::qWait(50);
+    EXPECT_TRUE(pty_.ClientOpen());
+    Drain(second);
+    const std::uint8_t query[] = {0xF9};
+    ASSERT_EQ(::write(second, query, 1), 1);
+    Bytes got;
+    (void)QTest::qWaitFor(
+        [&] {
+            const Bytes more = Drain(second);
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= 3;
+        },
+        3000);
+    EXPECT_EQ(got, (Bytes{0xF9, 2, 5}));
+    ::close(second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pty_.ClientOpen(); }, 3000));
+}
+
 // ---- One program at a time ----
 
 // How an ordinary user's open of `node` ends, in a child process: 0 opened,
