@@ -54,6 +54,10 @@ void StudentBridge::Received(const QByteArray& bytes)
     const firmata::Bytes answers =
         device_.Receive(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size()));
+    // The answers first: taking control and driving the plant change the
+    // page, and the program waits for none of it.
+    Send(answers);
+    KeepSampling();
     if (!controlling_) {
         controlling_ = true;
         shownData_ = 0xFF;
@@ -63,8 +67,6 @@ void StudentBridge::Received(const QByteArray& bytes)
         emit Line(QStringLiteral("Un programa del alumno controla la placa."));
         if (!onPage_) PortMotorStop();  // its first command starts from a stopped motor
     }
-    Send(answers);
-    KeepSampling();
     Apply();
 }
 

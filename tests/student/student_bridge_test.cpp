@@ -291,4 +291,24 @@ TEST_F(StudentBridgeTest, PwmAndServoPinsDriveThePageAndAnalogInputsReport)
     EXPECT_GE(reports(client->Received()), 3) << "A0 does not report again";
 }
 
+// The program's answers leave before the page is touched: taking control
+// and driving it come after the bytes are on the line.
+TEST_F(StudentBridgeTest, AnswersGoOutBeforeThePlantChanges)
+{
+    MakeBridge(true);
+    auto client = Connect();
+    client->Received().clear();
+    std::vector<bool> answeredFirst;
+    plant_.onChange = [&] {
+        client->ReadUntil([](const Bytes&) { return true; });
+        answeredFirst.push_back(Contains(client->Received(), {0xF0, 0x6E, 3, 1, 1, 0xF7}));
+    };
+    client->Write({0x90, 0x28, 0x00, 0xF0, 0x6D, 3, 0xF7});
+    (void)QTest::qWaitFor([&] { return !drives_.empty(); }, 3000);
+    plant_.onChange = nullptr;
+    ASSERT_EQ(answeredFirst.size(), 2u);  // control taken, then the drive
+    EXPECT_TRUE(answeredFirst[0]);
+    EXPECT_TRUE(answeredFirst[1]);
+}
+
 }  // namespace
