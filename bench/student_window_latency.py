@@ -46,9 +46,10 @@ def main():
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
     if not args.display:
         env["QT_QPA_PLATFORM"] = "offscreen"
+    log = open(os.path.join(runtime, "velanto.log"), "w+")
     program = subprocess.Popen(
         [args.velanto, "--placa-virtual", "--programa-alumno"], env=env,
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        stdout=log, stderr=subprocess.STDOUT)
     try:
         device = os.path.join(runtime, "velanto", "placa")
         for _ in range(200):
@@ -57,10 +58,11 @@ def main():
             time.sleep(0.05)
         time.sleep(1.0)  # the window up
         fd = os.open(device, os.O_RDWR | os.O_NOCTTY)
-        tty.setraw(fd)
+        tty.setraw(fd, termios.TCSANOW)  # TCSAFLUSH would drop the greeting
         pending = bytearray()
         if not read_until(fd, b"\xf7", pending, time.monotonic() + 5):
-            sys.exit("no greeting")
+            log.seek(0)
+            sys.exit("no greeting; the program said:\n" + log.read())
         os.write(fd, bytes([0xF4, 2, 1, 0xF4, 3, 1, 0xF4, 4, 1, 0xF4, 5, 1]))
         query = bytes([0xF0, 0x6D, 3, 0xF7])
         times = []

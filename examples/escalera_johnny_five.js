@@ -10,10 +10,9 @@
 //   P2 pulsado: el motor baja hasta el final de carrera S2 (lámpara de P2).
 //
 // Al cerrar la placa (el programa termina, se pulsa Ctrl+C o se cierra por un
-// error), Velanto para el motor, apaga lo que el programa encendió y vuelve a
-// mandar él. Un programa colgado (sin cerrar la placa) sigue teniéndola: el
-// motor no se pasa de los finales de carrera, pero nadie más la puede usar
-// hasta que se cierre.
+// error), Velanto para el motor y vuelve a mandar él. Un programa colgado (que
+// no cierra la placa) la sigue teniendo: el motor no pasa de los finales de
+// carrera, pero nadie más puede usar la placa hasta cerrarlo.
 //
 // Uso: node escalera_johnny_five.js [DISPOSITIVO]
 //      (por omisión, $XDG_RUNTIME_DIR/velanto/placa)
