@@ -52,6 +52,9 @@ protected:
             client_.kill();
             client_.waitForFinished(3000);
         }
+        // The program's own words, for the record of the run.
+        if (!HasFailure())
+            std::cout << "the student's program said:\n" << clientOutput_.toStdString();
         if (HasFailure() && program_) {
             // Whether the clicks reached the page: the pushbuttons' and S2's boxes.
             const QImage last = Shot(QStringLiteral("at_failure"));
