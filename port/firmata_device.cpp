@@ -52,7 +52,7 @@ void AppendEmptyI2cReply(std::uint8_t address, std::uint16_t reg, std::uint8_t c
                {kSysexStart, kI2cReply, static_cast<std::uint8_t>(address & 0x7F),
                 static_cast<std::uint8_t>(address >> 7), static_cast<std::uint8_t>(reg & 0x7F),
                 static_cast<std::uint8_t>((reg >> 7) & 0x01)});
-    out.insert(out.end(), 2u * count, std::uint8_t{0});
+    out.insert(out.end(), std::size_t{2} * count, std::uint8_t{0});
     out.push_back(kSysexEnd);
 }
 
