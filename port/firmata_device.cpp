@@ -33,6 +33,7 @@ constexpr std::uint8_t kI2cStopReading = 0x18;
 constexpr std::uint8_t kI2cTenBit = 0x20;
 
 constexpr std::uint16_t kMinSamplingInterval = 1;  // ms, as StandardFirmata 2.5 allows
+constexpr int kMaxServos = 12;                     // the Servo library's on a Uno
 
 void Append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
@@ -69,6 +70,9 @@ void Device::Reset()
         modes_[pin] = IsAnalogPin(pin) ? kModeAnalog : kModeOutput;
     reporting_.fill(false);
     analogReporting_ = 0;
+    servos_ = 0;
+    servoPlaces_ = 0;
+    detachedServos_ = 0;
     i2cOn_ = false;
     i2cReadCount_ = 0;
     samplingInterval_ = 19;
@@ -137,14 +141,33 @@ void Device::Answer(const Message& message, Bytes& out)
 // it; a mode the firmware does not know is told in a string.
 void Device::SetPinMode(std::uint8_t pin, std::uint8_t mode, Bytes& out)
 {
+    const std::uint32_t servoBit = 1u << pin;
     if (modes_[pin] == kModeI2c && mode != kModeI2c) i2cOn_ = false;
+    if (mode != kModeServo && (servos_ & servoBit)) {
+        servos_ &= ~servoBit;
+        ++detachedServos_;
+    }
     if (IsAnalogPin(pin)) ReportAnalog(pin - kFirstAnalogPin, mode == kModeAnalog, out);
     states_[pin] = 0;
     bool takes = false;
     switch (mode) {
     case kModeInput:
-    case kModeOutput:
-    case kModeServo: takes = IsDigitalPin(pin); break;
+    case kModeOutput: takes = IsDigitalPin(pin); break;
+    case kModeServo:
+        takes = IsDigitalPin(pin);
+        if (takes && !(servos_ & servoBit)) {
+            if (servoPlaces_ < kMaxServos) {
+                servos_ |= servoBit;
+                if (detachedServos_ > 0) {
+                    --detachedServos_;
+                } else {
+                    ++servoPlaces_;
+                }
+            } else {
+                Append(out, EncodeString("Max servos attached"));  // the mode is taken all the same
+            }
+        }
+        break;
     case kModePullup:
         takes = IsDigitalPin(pin);
         if (takes) states_[pin] = 1;

@@ -82,6 +82,12 @@ private:
     std::array<std::uint16_t, kPinCount> states_{};  // as the pin state query tells it
     std::array<bool, kPortCount> reporting_{};
     std::uint8_t analogReporting_ = 0;  // bit n: A<n>
+    std::uint32_t servos_ = 0;          // bit n: a servo attached to pin n
+    // The Servo library's places as StandardFirmata counts them: used ones
+    // are not counted free again until a reset, detached ones are reused
+    // only while fewer than all have ever been used.
+    std::uint8_t servoPlaces_ = 0;
+    std::uint8_t detachedServos_ = 0;
     bool i2cOn_ = false;
     std::array<I2cRead, 8> i2cReads_{};  // the reads repeated at each sampling
     std::uint8_t i2cReadCount_ = 0;

@@ -116,6 +116,12 @@ inline std::vector<Case> Cases()
         {"servo on pin 9", Join({{0xF4, 0x09, 0x04, 0xE9, 0x5A, 0x00}, PinStateQuery(9)}),
          PinState(9, 0x04, {0x5A})},
         {"servo on pin 2", Join({{0xF4, 0x02, 0x04}, PinStateQuery(2)}), PinState(2, 0x04, {0})},
+        {"a thirteenth and a fourteenth servo",
+         {0xF4, 2, 4, 0xF4, 3,  4, 0xF4, 4,  4, 0xF4, 5,  4, 0xF4, 6,  4, 0xF4, 7,  4,
+          0xF4, 8, 4, 0xF4, 9,  4, 0xF4, 10, 4, 0xF4, 11, 4, 0xF4, 12, 4, 0xF4, 13, 4,
+          0xF4, 2, 4, 0xF4, 13, 1, 0xF4, 14, 4, 0xF4, 15, 4},
+         // The place of pin 13's servo is not free again until a reset.
+         Join({StringMessage("Max servos attached"), StringMessage("Max servos attached")})},
         {"servo refused on the serial line's pin 1", Join({{0xF4, 0x01, 0x04}, PinStateQuery(1)}),
          PinState(1, 0x00, {0})},
         {"output refused on the serial line's pin 0", Join({{0xF4, 0x00, 0x01}, PinStateQuery(0)}),
