@@ -8,6 +8,11 @@ StandardFirmata cableado como la placa real. El mismo programa sirve para las do
   P1 pulsado: el motor sube hasta el final de carrera S1 (lámpara de P1 encendida).
   P2 pulsado: el motor baja hasta el final de carrera S2 (lámpara de P2 encendida).
 
+Al cerrar la placa (el programa termina, se pulsa Ctrl+C o se cierra por un
+error), Velanto para el motor y vuelve a mandar él. Un programa colgado (que
+no cierra la placa) la sigue teniendo: el motor no pasa de los finales de
+carrera, pero nadie más puede usar la placa hasta cerrarlo.
+
 Uso: python3 escalera_pyserial.py [DISPOSITIVO]
      (por omisión, $XDG_RUNTIME_DIR/velanto/placa)
 """

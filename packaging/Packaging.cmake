@@ -76,7 +76,8 @@ install(FILES packaging/70-velanto.rules DESTINATION lib/udev/rules.d)
 install(FILES packaging/velanto.doc-base DESTINATION share/doc-base RENAME velanto)
 install(FILES packaging/lintian-overrides DESTINATION share/lintian/overrides RENAME velanto)
 # The students' examples (velanto --programa-alumno).
-install(FILES examples/escalera_pyserial.py examples/escalera_firmata.js examples/LEEME.md
+install(FILES examples/escalera_pyserial.py examples/escalera_firmata.js
+  examples/escalera_johnny_five.js examples/LEEME.md
         DESTINATION share/doc/velanto/ejemplos)
 
 # The manual page and the changelog go compressed, without name or time in the

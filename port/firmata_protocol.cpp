@@ -201,14 +201,19 @@ std::optional<Message> Parser::Complete()
             message->kind = Message::Kind::ReportAnalog;
             message->pin = command & 0x0F;
             message->value = data_[0] ? 1 : 0;
+        } else if ((command & 0xF0) == kAnalogMessage) {
+            message.emplace();
+            message->kind = Message::Kind::AnalogWrite;
+            message->pin = command & 0x0F;
+            message->analog = static_cast<std::uint32_t>(data_[0] | (data_[1] << 7));
         }
     }
-    return message;  // analog values and the like: whole, but nothing for us
+    return message;  // a board's analog values and the like: whole, but nothing for us
 }
 
-// A host's sysex: the queries and the sampling interval; anything else (or
-// an oversized body) is read whole and left unanswered, as a board without
-// that feature does.
+// A host's sysex: the queries, the sampling interval and extended analog
+// writes; any other command comes whole for the device to judge. An
+// oversized body is read to its end and dropped.
 std::optional<Message> Parser::CompleteSysex()
 {
     std::optional<Message> message;
@@ -239,7 +244,18 @@ std::optional<Message> Parser::CompleteSysex()
             message->interval = static_cast<std::uint16_t>(sysex_[1] | (sysex_[2] << 7));
         }
         break;
-    default: break;
+    case kExtendedAnalog:
+        if (length >= 3) {
+            make(Message::Kind::AnalogWrite);
+            message->pin = sysex_[1];
+            for (std::size_t i = 2; i < length && i < 5; ++i)
+                message->analog |= static_cast<std::uint32_t>(sysex_[i]) << (7 * (i - 2));
+        }
+        break;
+    default:
+        make(Message::Kind::Sysex);
+        message->sysex.assign(sysex_, sysex_ + length);
+        break;
     }
     return message;
 }

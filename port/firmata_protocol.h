@@ -34,11 +34,19 @@ inline constexpr std::uint8_t kPinStateQuery = 0x6D;
 inline constexpr std::uint8_t kPinStateResponse = 0x6E;
 inline constexpr std::uint8_t kStringData = 0x71;
 inline constexpr std::uint8_t kSamplingInterval = 0x7A;
+inline constexpr std::uint8_t kExtendedAnalog = 0x6F;  // pin, value in 7-bit groups
+inline constexpr std::uint8_t kServoConfig = 0x70;     // pin, min and max pulse
+inline constexpr std::uint8_t kI2cRequest = 0x76;      // address, mode, [register], count
+inline constexpr std::uint8_t kI2cReply = 0x77;
+inline constexpr std::uint8_t kI2cConfig = 0x78;
 
 inline constexpr std::uint8_t kModeInput = 0x00;
 inline constexpr std::uint8_t kModeOutput = 0x01;
 inline constexpr std::uint8_t kModeAnalog = 0x02;
 inline constexpr std::uint8_t kModePwm = 0x03;
+inline constexpr std::uint8_t kModeServo = 0x04;
+inline constexpr std::uint8_t kModeI2c = 0x06;
+inline constexpr std::uint8_t kModeSerial = 0x0A;
 inline constexpr std::uint8_t kModePullup = 0x0B;
 
 // The protocol major version StandardFirmata has spoken since 2008.
@@ -83,6 +91,8 @@ struct Message {
         SetPinValue,
         ReportDigital,
         ReportAnalog,
+        AnalogWrite,  // an analog message or an extended analog sysex
+        Sysex,        // any other sysex of a host: its command and data in `sysex`
         SystemReset,
     };
     Kind kind = Kind::Version;
@@ -93,7 +103,9 @@ struct Message {
     std::string firmwareName;  // Firmware: at most kMaxFirmwareName characters
     std::uint8_t pin = 0;  // PinState, PinStateQuery, SetPinMode, SetPinValue, ReportAnalog: 0..127
     std::uint8_t value = 0;  // PinState, SetPinMode: the mode; SetPinValue: 0 or 1; Report*: 0 or 1
-    std::uint16_t interval = 0;  // SamplingInterval: milliseconds, 14 bits
+    std::uint16_t interval = 0;       // SamplingInterval: milliseconds, 14 bits
+    std::uint32_t analog = 0;         // AnalogWrite: the value, up to 21 bits
+    std::vector<std::uint8_t> sysex;  // Sysex: the command, then its data bytes
 };
 
 class Parser {

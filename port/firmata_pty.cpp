@@ -7,12 +7,15 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +39,41 @@ const char* const kWhatToDo =
     "la tiene), o quite lo que estorba.";
 
 QString NotFit(const QString& what) { return what + QString::fromUtf8(kWhatToDo); }
+
+// True when `node` is open anywhere but in `ownFd` of this process. inotify merges
+// identical events that follow one another unread, so two opens (Node.js
+// opens a terminal a second time and closes the first) can arrive as one,
+// and the close of the first would look like the last: the processes' open
+// files tell.
+bool OthersHaveOpen(const QByteArray& node, int ownFd)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    const pid_t self = ::getpid();
+    bool found = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0) continue;
+        const QByteArray fdPath = QByteArray("/proc/") + entry->d_name + "/fd";
+        DIR* fds = ::opendir(fdPath.constData());
+        if (!fds) continue;  // gone, or another user's
+        while (const dirent* fd = ::readdir(fds)) {
+            if (pid == self && std::atoi(fd->d_name) == ownFd) continue;
+            std::array<char, PATH_MAX> target{};
+            const ssize_t got =
+                ::readlinkat(::dirfd(fds), fd->d_name, target.data(), target.size() - 1);
+            if (got > 0 && QByteArray(target.data(), got) == node) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (found) break;
+    }
+    ::closedir(proc);
+    return found;
+}
 
 }  // namespace
 
@@ -207,9 +245,16 @@ void FirmataPty::NodeEvents()
             inotify_event event{};
             std::memcpy(&event, buffer.data() + at, sizeof event);
             at += static_cast<ssize_t>(sizeof event + event.len);
+            const bool more = at < got;  // a later event of this batch: an open after it
             if (event.mask & IN_OPEN) {
                 if (openers_++ == 0) NewClient();
             } else if ((event.mask & IN_CLOSE) && openers_ > 0 && --openers_ == 0) {
+                // The last close counted, unless opens were merged: with no
+                // open after it, the program may still have the line.
+                if (!more && OthersHaveOpen(QFile::encodeName(devicePath_), slave_.Get())) {
+                    openers_ = 1;
+                    continue;
+                }
                 ReadClient();  // its last words, before it is gone
                 LoseClient();
             }
@@ -222,6 +267,9 @@ void FirmataPty::NodeEvents()
 void FirmataPty::NewClient()
 {
     if (clientOpen_) LoseClient();
+    // One program at a time: further opens fail (EBUSY) until it closes.
+    // The kernel lets a process with CAP_SYS_ADMIN (root) through anyway.
+    ::ioctl(slave_.Get(), TIOCEXCL);
     ::tcflush(slave_.Get(), TCIFLUSH);
     clientOpen_ = true;
     reader_->setEnabled(true);
@@ -250,6 +298,7 @@ void FirmataPty::LoseClient()
 {
     if (!clientOpen_) return;
     clientOpen_ = false;
+    ::ioctl(slave_.Get(), TIOCNXCL);
     reader_->setEnabled(false);
     ::tcflush(master_.Get(), TCIFLUSH);  // what it sent and no one took
     emit ClientClosed();

@@ -5,7 +5,9 @@
 // name, by a lock in that folder; a second copy publishes under the next
 // free name. It tells when a program opens the line (every open, however
 // soon after the last close, is a new program: what the last one left
-// unread is gone), the bytes it sends and when it closes.
+// unread is gone), the bytes it sends and when it closes. While a program
+// has the line, the line is exclusive: another program's open fails with
+// "Device or resource busy" and the first goes on.
 #pragma once
 
 #include "port/unique_fd.h"

@@ -22,6 +22,9 @@ StudentBridge::StudentBridge(FirmataPty& pty, StudentPlant& plant, QObject* pare
     boardReader_->setInterval(kBoardReadMs);
     boardReader_->setTimerType(Qt::PreciseTimer);
     connect(boardReader_, &QTimer::timeout, this, &StudentBridge::ReadBoard);
+    sampler_ = new QTimer(this);
+    sampler_->setTimerType(Qt::PreciseTimer);
+    connect(sampler_, &QTimer::timeout, this, &StudentBridge::Sample);
     connect(&pty_, &FirmataPty::ClientOpened, this, &StudentBridge::Opened);
     connect(&pty_, &FirmataPty::Received, this, &StudentBridge::Received);
     connect(&pty_, &FirmataPty::ClientClosed, this, &StudentBridge::Closed);
@@ -34,6 +37,7 @@ StudentBridge::~StudentBridge() { plant_.ListenToInputs({}); }
 void StudentBridge::Opened()
 {
     device_.Reset();
+    sampler_->stop();
     onPage_ = plant_.OnPage();
     if (onPage_) {
         status_ = static_cast<std::uint8_t>(plant_.PageStatus() & kDecisionMask);
@@ -50,6 +54,10 @@ void StudentBridge::Received(const QByteArray& bytes)
     const firmata::Bytes answers =
         device_.Receive(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                         static_cast<std::size_t>(bytes.size()));
+    // The answers first: taking control and driving the plant change the
+    // page, and the program waits for none of it.
+    Send(answers);
+    KeepSampling();
     if (!controlling_) {
         controlling_ = true;
         shownData_ = 0xFF;
@@ -59,13 +67,30 @@ void StudentBridge::Received(const QByteArray& bytes)
         emit Line(QStringLiteral("Un programa del alumno controla la placa."));
         if (!onPage_) PortMotorStop();  // its first command starts from a stopped motor
     }
-    Send(answers);
     Apply();
+}
+
+// The analog inputs and repeated I2C reads the program asked for, at the
+// interval it set, as the firmware's main loop sends them.
+void StudentBridge::Sample()
+{
+    if (pty_.ClientOpen()) Send(device_.Sample());
+}
+
+void StudentBridge::KeepSampling()
+{
+    if (!device_.Sampling() || !pty_.ClientOpen()) {
+        sampler_->stop();
+        return;
+    }
+    if (sampler_->isActive() && sampler_->interval() == device_.SamplingInterval()) return;
+    sampler_->start(device_.SamplingInterval());
 }
 
 void StudentBridge::Closed()
 {
     boardReader_->stop();
+    sampler_->stop();
     if (!controlling_) return;
     controlling_ = false;
     if (onPage_) {

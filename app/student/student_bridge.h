@@ -47,11 +47,14 @@ private:
     void Inputs(std::uint8_t status);
     void Apply();
     void Send(const firmata::Bytes& bytes);
+    void Sample();
+    void KeepSampling();
 
     FirmataPty& pty_;
     StudentPlant& plant_;
     firmata::Device device_{kFirmwareName};
     QTimer* boardReader_ = nullptr;  // the real board's inputs while a program has the line
+    QTimer* sampler_ = nullptr;      // the device's sampling interval, while it has reports
     bool controlling_ = false;
     bool onPage_ = true;
     std::uint8_t status_ = 0;        // the plant's inputs, masked

@@ -4,6 +4,7 @@
 #include "port/firmata_device.h"
 
 #include "port/port.h"
+#include "support/standard_firmata_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(FirmataDevice, AnswersTheHandshakeAsAnUnoWithStandardFirmata)
     EXPECT_EQ(Feed(device, {0xF0, 0x69, 0xF7}), mapping);
 }
 
-TEST(FirmataDevice, WritesReachTheDataByteOnlyFromOutputPinsTwoToFive)
+TEST(FirmataDevice, WritesReachTheDataByteFromTheLevelsOfPinsTwoToFive)
 {
     struct Case {
         const char* what;
@@ -89,6 +90,20 @@ TEST(FirmataDevice, WritesReachTheDataByteOnlyFromOutputPinsTwoToFive)
         {"a reset stops the motor", {0x90, 0x28, 0x00, 0xFF}, 0x00},
         {"noise and a cut message before a write", {0x12, 0x90, 0x05, 0xF5, 5, 1}, 0x08},
         {"an unknown sysex is read whole", {0xF0, 0x01, 0x10, 0xF7, 0xF5, 3, 1}, 0x02},
+        // PWM and servo pins: any value above 0 is high.
+        {"PWM at full on pins 3 and 5",
+         {0xF4, 3, 3, 0xE3, 0x7F, 0x01, 0xF4, 5, 3, 0xE5, 1, 0},
+         0x0A},
+        {"PWM by extended analog", {0xF4, 3, 3, 0xF0, 0x6F, 3, 0, 1, 0xF7}, 0x02},
+        {"PWM back to 0", {0xF4, 5, 3, 0xE5, 0x7F, 0x01, 0xE5, 0, 0}, 0x00},
+        {"servo on pin 2 written 90", {0xF4, 2, 4, 0xE2, 90, 0}, 0x01},
+        {"servo by its configuration", {0xF0, 0x70, 4, 0, 4, 0, 0x12, 0xF7, 0xE4, 1, 0}, 0x04},
+        {"an analog write on an output pin is ignored", {0xE2, 0x7F, 0x01}, 0x00},
+        {"a port message leaves a PWM pin alone", {0xF4, 3, 3, 0x90, 0x3C, 0x00}, 0x0D},
+        {"a pin made PWM starts low", {0x90, 0x3C, 0x00, 0xF4, 3, 3}, 0x0D},
+        {"PWM refused on pin 4: it stays an output",
+         {0x90, 0x3C, 0x00, 0xF4, 4, 3, 0xE4, 1, 0},
+         0x0B},
     };
     for (const Case& c : cases) {
         firmata::Device device("x");
@@ -124,10 +139,55 @@ TEST(FirmataDevice, ReportsTheInputPortWhenAskedAndOnEachChange)
     // Pin state: mode and level.
     Feed(device, {0xF5, 9, 1});
     EXPECT_EQ(Feed(device, {0xF0, 0x6D, 9, 0xF7}), (Bytes{0xF0, 0x6E, 9, 1, 1, 0xF7}));
-    EXPECT_EQ(Feed(device, {0xF0, 0x6D, 11, 0xF7}), (Bytes{0xF0, 0x6E, 11, 0x0B, 0, 0xF7}));
+    EXPECT_EQ(Feed(device, {0xF0, 0x6D, 11, 0xF7}), (Bytes{0xF0, 0x6E, 11, 0x0B, 1, 0xF7}));
     // Sampling interval, 14 bits over two bytes.
     Feed(device, {0xF0, 0x7A, 0x64, 0x00, 0xF7});
     EXPECT_EQ(device.SamplingInterval(), 100);
+}
+
+// Every message of the table, from a fresh device, answered byte for byte
+// as StandardFirmata 2.5 answers it.
+TEST(FirmataDevice, AnswersAsStandardFirmataDoes)
+{
+    for (const standard_firmata::Case& c : standard_firmata::Cases()) {
+        firmata::Device device("x");
+        EXPECT_EQ(Feed(device, c.host), c.answer) << c.what;
+    }
+}
+
+// What comes at each sampling interval: the analog inputs that report and
+// are analog, the repeated I2C reads; nothing once they are switched off.
+TEST(FirmataDevice, SamplesTheAnalogInputsAndTheRepeatedI2cReads)
+{
+    firmata::Device device("x");
+    EXPECT_FALSE(device.Sampling());
+    EXPECT_EQ(Feed(device, {0xC0, 1, 0xC5, 1}), (Bytes{0xE0, 0, 0, 0xE5, 0, 0}));
+    ASSERT_TRUE(device.Sampling());
+    EXPECT_EQ(device.Sample(), (Bytes{0xE0, 0, 0, 0xE5, 0, 0}));
+    // A0 made a digital input stops reporting; A5 goes on.
+    Feed(device, {0xF4, 14, 0});
+    EXPECT_EQ(device.Sample(), (Bytes{0xE5, 0, 0}));
+    Feed(device, {0xC5, 0});
+    EXPECT_FALSE(device.Sampling());
+
+    // A continuous read of a missing device: told short at every interval.
+    const Bytes read =
+        standard_firmata::Join({standard_firmata::StringMessage("I2C: Too few bytes received"),
+                                {0xF0, 0x77, 0x29, 0, 0x14, 0, 0, 0, 0xF7}});
+    Feed(device, {0xF0, 0x78, 0, 0, 0xF7, 0xF0, 0x76, 0x29, 0x10, 0x14, 0, 1, 0, 0xF7});
+    ASSERT_TRUE(device.Sampling());
+    EXPECT_EQ(device.Sample(), read);
+    EXPECT_EQ(device.Sample(), read);
+    Feed(device, {0xF0, 0x76, 0x29, 0x18, 0xF7});
+    EXPECT_FALSE(device.Sampling());
+
+    // The interval, 14 bits, never below 1 ms; a reset stops everything.
+    Feed(device, {0xF0, 0x7A, 0, 0, 0xF7, 0xC2, 1});
+    EXPECT_EQ(device.SamplingInterval(), 1);
+    EXPECT_TRUE(device.Sampling());
+    Feed(device, {0xFF});
+    EXPECT_FALSE(device.Sampling());
+    EXPECT_EQ(device.SamplingInterval(), 19);
 }
 
 TEST(FirmataDevice, StringMessagesCarryTheirText)

@@ -97,6 +97,14 @@ std::string Describe(const std::vector<Message>& messages)
         case Kind::ReportAnalog:
             out += "report analog " + std::to_string(m.pin) + "=" + std::to_string(m.value) + ";";
             break;
+        case Kind::AnalogWrite:
+            out += "analog " + std::to_string(m.pin) + "=" + std::to_string(m.analog) + ";";
+            break;
+        case Kind::Sysex:
+            out += "sysex";
+            for (const std::uint8_t b : m.sysex) out += " " + std::to_string(b);
+            out += ";";
+            break;
         case Kind::SystemReset: out += "reset;"; break;
         }
     }
@@ -177,11 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "pin state 9?;interval 228;reset;",
                   false,
                   kHost},
+        // Analog writes: the message (14 bits) and the extended sysex.
+        ParseCase{"HostAnalogWrites",
+                  {0xE5, 0x7F, 0x01, 0xF0, 0x6F, 0x03, 0x40, 0x00, 0xF7, 0xF0, 0x6F, 0x0A, 0x01,
+                   0x02, 0x03, 0xF7},
+                  "analog 5=255;analog 3=64;analog 10=49409;",
+                  false,
+                  kHost},
         ParseCase{
             "HostResetCutsAMessage", {0x90, 0x28, 0xFF, 0xF5, 2, 1}, "reset;pin 2=1;", true, kHost},
         ParseCase{"HostUnknownSysexAndShortQueries",
                   {0xF0, 0x0F, 0x01, 0xF7, 0xF0, 0x6D, 0xF7, 0xF0, 0xF7, 0xF9},
-                  "version?;",
+                  "sysex 15 1;version?;",
                   false,
                   kHost},
         ParseCase{"HostOversizedSysexDropped",

@@ -7,6 +7,7 @@
 #include "port/firmata_port.h"
 #include "support/recording_port.h"
 #include "support/simulated_uno.h"
+#include "support/standard_firmata_cases.h"
 
 #include <QTest>
 #include <QTimer>
@@ -14,8 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 using std::chrono::milliseconds;
 
@@ -300,6 +305,81 @@ TEST_F(RealFirmataTest, HungAndUnpluggedBoardsAreTakenBack)
     EXPECT_EQ(told.back(), PortHealth::Back);
     EXPECT_TRUE(WaitFor([&] { return uno->DataLines() == 0x0A; }));
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x00; }));
+}
+
+// The table of StandardFirmata's answers, held to the real firmware: each
+// case after a system reset, on the line as a host opens it.
+class RealFirmataAnswers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uno = std::make_unique<SimulatedUno>(SimulatedUno::Options{VELANTO_FIRMATA_HEX});
+        ASSERT_TRUE(uno->Loaded()) << "no firmware at " << VELANTO_FIRMATA_HEX;
+        uno->Plug();
+        line = ::open(uno->Path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(line, 0);
+        termios settings{};
+        ASSERT_EQ(::tcgetattr(line, &settings), 0);
+        ::cfmakeraw(&settings);
+        ::cfsetspeed(&settings, B57600);
+        ASSERT_EQ(::tcsetattr(line, TCSANOW, &settings), 0);
+        // The firmware greets once it runs: its version, then its name.
+        standard_firmata::Bytes greeting;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::count(greeting.begin(), greeting.end(), 0xF7) == 0 &&
+               std::chrono::steady_clock::now() - start < milliseconds{kStartMs}) {
+            Collect(greeting, 200);
+        }
+        ASSERT_GE(std::count(greeting.begin(), greeting.end(), 0xF7), 1) << "no greeting";
+    }
+    void TearDown() override
+    {
+        if (line >= 0) ::close(line);
+    }
+
+    // What arrives within `ms` of quiet on the line.
+    void Collect(standard_firmata::Bytes& into, int ms)
+    {
+        pollfd fd{line, POLLIN, 0};
+        while (::poll(&fd, 1, ms) > 0) {
+            std::uint8_t buffer[256];
+            const ssize_t got = ::read(line, buffer, sizeof buffer);
+            if (got <= 0) return;
+            into.insert(into.end(), buffer, buffer + got);
+        }
+    }
+    void Send(const standard_firmata::Bytes& bytes)
+    {
+        ASSERT_EQ(::write(line, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    std::unique_ptr<SimulatedUno> uno;
+    int line = -1;
+};
+
+std::string Hex(const standard_firmata::Bytes& bytes)
+{
+    std::string out;
+    for (const std::uint8_t byte : bytes) {
+        out += QByteArray::number(byte | 0x100, 16).mid(1).toUpper().toStdString() + ' ';
+    }
+    return out;
+}
+
+TEST_F(RealFirmataAnswers, TheTableIsWhatTheFirmwareAnswers)
+{
+    for (const standard_firmata::Case& c : standard_firmata::Cases()) {
+        if (c.since25) continue;  // this build is 2.4
+        SCOPED_TRACE(c.what);
+        standard_firmata::Bytes stale;
+        ASSERT_NO_FATAL_FAILURE(Send({0xFF}));
+        Collect(stale, 100);
+        ASSERT_NO_FATAL_FAILURE(Send(c.host));
+        standard_firmata::Bytes answer;
+        Collect(answer, 300);
+        EXPECT_EQ(answer, c.answer)
+            << "the firmware: " << Hex(answer) << "\nthe table:    " << Hex(c.answer);
+    }
 }
 
 }  // namespace

@@ -258,4 +258,57 @@ TEST_F(StudentBridgeTest, WhileThePollingReadsTheBoardTheBridgeReadsNoStatusOfIt
     EXPECT_GT(statusReads(), atOpen);
 }
 
+// A lamp as a PWM pin (the way johnny-five drives a Led on pin 5) and the
+// motor as a servo pin count as high above 0; the analog input the program
+// asked for comes at once and again at each sampling interval.
+TEST_F(StudentBridgeTest, PwmAndServoPinsDriveThePageAndAnalogInputsReport)
+{
+    MakeBridge(true);
+    auto client = Connect();
+    client->Write({0xF4, 5, 3, 0xE5, 0x7F, 0x01, 0xF4, 3, 4, 0xE3, 90, 0});
+    (void)QTest::qWaitFor([&] { return !drives_.empty() && drives_.back().data == 0x0A; }, 3000);
+    ASSERT_FALSE(drives_.empty());
+    EXPECT_EQ(drives_.back().data, 0x0A);  // D1 (up) and D3 (P1's lamp)
+    EXPECT_EQ(drives_.back().run, MotorRun::TowardsS1);
+
+    client->Write({0xE5, 0, 0, 0xE3, 0, 0});
+    (void)QTest::qWaitFor([&] { return drives_.back().data == 0x00; }, 3000);
+    EXPECT_EQ(drives_.back().data, 0x00);
+    EXPECT_EQ(drives_.back().run, MotorRun::Stop);
+
+    client->Received().clear();
+    client->Write({0xF0, 0x7A, 10, 0, 0xF7, 0xC0, 1});
+    const auto reports = [](const Bytes& got) {
+        const Bytes a0{0xE0, 0, 0};
+        int n = 0;
+        for (auto at = got.begin();
+             (at = std::search(at, got.end(), a0.begin(), a0.end())) != got.end(); ++at) {
+            ++n;
+        }
+        return n;
+    };
+    client->ReadUntil([&](const Bytes& got) { return reports(got) >= 3; });
+    EXPECT_GE(reports(client->Received()), 3) << "A0 does not report again";
+}
+
+// The program's answers leave before the page is touched: taking control
+// and driving it come after the bytes are on the line.
+TEST_F(StudentBridgeTest, AnswersGoOutBeforeThePlantChanges)
+{
+    MakeBridge(true);
+    auto client = Connect();
+    client->Received().clear();
+    std::vector<bool> answeredFirst;
+    plant_.onChange = [&] {
+        client->ReadUntil([](const Bytes&) { return true; });
+        answeredFirst.push_back(Contains(client->Received(), {0xF0, 0x6E, 3, 1, 1, 0xF7}));
+    };
+    client->Write({0x90, 0x28, 0x00, 0xF0, 0x6D, 3, 0xF7});
+    (void)QTest::qWaitFor([&] { return !drives_.empty(); }, 3000);
+    plant_.onChange = nullptr;
+    ASSERT_EQ(answeredFirst.size(), 2u);  // control taken, then the drive
+    EXPECT_TRUE(answeredFirst[0]);
+    EXPECT_TRUE(answeredFirst[1]);
+}
+
 }  // namespace

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -245,6 +248,91 @@ TEST_F(FreshClientTest, AProgramThatReopensAtOnceGetsTheGreetingAndNothingStale)
     EXPECT_EQ(got, Bytes(greeting.begin(), greeting.end()));
     EXPECT_FALSE(bridge_->Controlling()) << "the last program's command outlived it";
     ::close(fd);
+}
+
+// A program that opens the line twice and closes its first open, as Node.js
+// does with a terminal: its two opens reach us as one event, and its close
+// of the first is not the end of it. It is answered.
+TEST_F(FreshClientTest, AProgramThatReopensItsLineAndClosesTheFirstGoesOn)
+{
+    const int first = Open();
+    ASSERT_GE(first, 0);
+    const int second = Open();
+    ASSERT_GE(second, 0);
+    ::close(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened_ == 1; }, 3000));
+    QTest::qWait(50);
+    EXPECT_TRUE(pty_.ClientOpen());
+    Drain(second);
+    const std::uint8_t query[] = {0xF9};
+    ASSERT_EQ(::write(second, query, 1), 1);
+    Bytes got;
+    (void)QTest::qWaitFor(
+        [&] {
+            const Bytes more = Drain(second);
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= 3;
+        },
+        3000);
+    EXPECT_EQ(got, (Bytes{0xF9, 2, 5}));
+    ::close(second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pty_.ClientOpen(); }, 3000));
+}
+
+// ---- One program at a time ----
+
+// How an ordinary user's open of `node` ends, in a child process: 0 opened,
+// else the errno. As root the child becomes `nobody` (root's opens pass an
+// exclusive line), and the node is made that user's, as a student's is his.
+int OpenAsOrdinaryUser(const QString& node, const passwd* user)
+{
+    const QByteArray name = Name(node);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (user && (::setgid(user->pw_gid) != 0 || ::setuid(user->pw_uid) != 0)) ::_exit(255);
+        const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(FreshClientTest, ASecondProgramIsRefusedWhileTheFirstGoesOn)
+{
+    const passwd* nobody = nullptr;
+    if (::geteuid() == 0) {
+        nobody = ::getpwnam("nobody");
+        if (!nobody) GTEST_SKIP() << "running as root and there is no user nobody to open as";
+        ASSERT_EQ(::chown(Name(pty_.DevicePath()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    const int first = Open();
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened_ == 1; }, 3000));
+
+    EXPECT_EQ(OpenAsOrdinaryUser(pty_.DevicePath(), nobody), EBUSY);
+    QTest::qWait(50);  // whatever the refused open stirred, handled
+    EXPECT_EQ(opened_, 1);
+    EXPECT_TRUE(pty_.ClientOpen());
+
+    // The first program goes on: it is answered.
+    Drain(first);
+    const std::uint8_t query[] = {0xF9};
+    ASSERT_EQ(::write(first, query, 1), 1);
+    Bytes got;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Bytes more = Drain(first);
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= 3;
+        },
+        3000));
+    EXPECT_EQ(got, (Bytes{0xF9, 2, 5}));
+
+    // Once it has closed, the same user opens the line.
+    ::close(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pty_.ClientOpen(); }, 3000));
+    EXPECT_EQ(OpenAsOrdinaryUser(pty_.DevicePath(), nobody), 0);
 }
 
 }  // namespace

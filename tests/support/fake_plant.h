@@ -5,6 +5,7 @@
 #include "app/student/student_plant.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct PageDrive {
@@ -18,10 +19,19 @@ public:
     bool boardPolled = false;
     std::vector<bool> control;
     std::vector<PageDrive> drives;
+    std::function<void()> onChange;  // called as the bridge takes control or drives
 
     bool OnPage() const override { return onPage; }
-    void TakeControl(bool on) override { control.push_back(on); }
-    void Drive(std::uint8_t data, MotorRun run) override { drives.push_back({data, run}); }
+    void TakeControl(bool on) override
+    {
+        if (onChange) onChange();
+        control.push_back(on);
+    }
+    void Drive(std::uint8_t data, MotorRun run) override
+    {
+        if (onChange) onChange();
+        drives.push_back({data, run});
+    }
     void ListenToInputs(InputsListener listener) override { listener_ = std::move(listener); }
     std::uint8_t PageStatus() const override { return pageStatus_; }
     bool BoardPolled() const override { return boardPolled; }
