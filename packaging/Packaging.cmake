@@ -5,6 +5,7 @@
 # Installed layout (prefix /usr):
 #   lib/velanto/velanto                    the program, with the device strips beside it
 #   lib/velanto/{escalBMP,puerta2,barrera2}.bmp
+#   lib/velanto/velanto-placa-motor.hex    the board's firmware the program flashes
 #   bin/velanto -> ../lib/velanto/velanto  the command; the program resolves its own
 #                                          folder through /proc/self/exe, so the link works
 #   share/velanto/VELANTO.HLP              the help file, at the path compiled in
@@ -39,6 +40,10 @@ install(CODE "
 get_directory_property(_velanto_strips DIRECTORY devices DEFINITION VELANTO_DEVICE_STRIPS)
 list(TRANSFORM _velanto_strips PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/devices/)
 install(FILES ${_velanto_strips} DESTINATION ${VELANTO_PROGRAM_DIR})
+# The board's firmware, beside the program, which flashes it from there.
+if(VELANTO_FIRMWARE_HEX)
+  install(FILES ${VELANTO_FIRMWARE_HEX} DESTINATION ${VELANTO_PROGRAM_DIR})
+endif()
 
 # The command on the PATH: a relative link, made in the build folder and
 # installed as a link.

@@ -1,5 +1,6 @@
 // Start-up: the command line, the port back-end, the main window, the
 // message loop.
+#include "app/board/arduino_preparation.h"
 #include "app/board/board.h"
 #include "app/board/board_choice.h"
 #include "app/board/board_messages.h"
@@ -90,6 +91,10 @@ int main(int argc, char* argv[])
         std::fputs(line.out.toLocal8Bit().constData(), stdout);
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
+    }
+    if (line.prepareArduino) {
+        QCoreApplication app(argc, argv);
+        return PrepareArduinoFromCommandLine(line.prepareDevice, stdout, stderr);
     }
     SaveTarget recordTarget;  // resolved once: later saves follow no link
     if (!line.recordFile.isEmpty()) {
