@@ -54,7 +54,7 @@
 #define MODE_PULLUP 0x0B
 #define MODE_IGNORE 0x7F
 
-#define MOTOR_PINS_MASK 0x3C /* PD2..PD5: D0..D3 */
+#define MOTOR_PINS_MASK 0x3C   /* PD2..PD5: D0..D3 */
 #define BOARD_INPUTS_MASK 0x0F /* PB0..PB3: pins 8..11 */
 
 #define MIN_SAMPLING_INTERVAL 1
@@ -151,22 +151,29 @@ static volatile uint8_t* port_reg(uint8_t pin)
 }
 static volatile uint8_t* ddr_reg(uint8_t pin) { return pin < 8 ? &DDRD : pin < 14 ? &DDRB : &DDRC; }
 static volatile uint8_t* pin_reg(uint8_t pin) { return pin < 8 ? &PIND : pin < 14 ? &PINB : &PINC; }
-static uint8_t bit_of(uint8_t pin) { return (uint8_t)_BV(pin < 8 ? pin : pin < 14 ? pin - 8 : pin - 14); }
+static uint8_t bit_of(uint8_t pin)
+{
+    return (uint8_t)_BV(pin < 8 ? pin : pin < 14 ? pin - 8 : pin - 14);
+}
 
 static void set_level(uint8_t pin, uint8_t high)
 {
     uint8_t s = SREG;
     cli();
-    if (high) *port_reg(pin) |= bit_of(pin);
-    else *port_reg(pin) &= (uint8_t)~bit_of(pin);
+    if (high)
+        *port_reg(pin) |= bit_of(pin);
+    else
+        *port_reg(pin) &= (uint8_t)~bit_of(pin);
     SREG = s;
 }
 static void set_direction(uint8_t pin, uint8_t output)
 {
     uint8_t s = SREG;
     cli();
-    if (output) *ddr_reg(pin) |= bit_of(pin);
-    else *ddr_reg(pin) &= (uint8_t)~bit_of(pin);
+    if (output)
+        *ddr_reg(pin) |= bit_of(pin);
+    else
+        *ddr_reg(pin) &= (uint8_t)~bit_of(pin);
     SREG = s;
 }
 
@@ -201,12 +208,30 @@ static void analog_write(uint8_t pin, uint16_t value)
     }
     uint8_t v = (uint8_t)value;
     switch (pin) {
-    case 6: TCCR0A |= _BV(COM0A1); OCR0A = v; break;
-    case 5: TCCR0A |= _BV(COM0B1); OCR0B = v; break;
-    case 9: TCCR1A |= _BV(COM1A1); OCR1A = v; break;
-    case 10: TCCR1A |= _BV(COM1B1); OCR1B = v; break;
-    case 11: TCCR2A |= _BV(COM2A1); OCR2A = v; break;
-    case 3: TCCR2A |= _BV(COM2B1); OCR2B = v; break;
+    case 6:
+        TCCR0A |= _BV(COM0A1);
+        OCR0A = v;
+        break;
+    case 5:
+        TCCR0A |= _BV(COM0B1);
+        OCR0B = v;
+        break;
+    case 9:
+        TCCR1A |= _BV(COM1A1);
+        OCR1A = v;
+        break;
+    case 10:
+        TCCR1A |= _BV(COM1B1);
+        OCR1B = v;
+        break;
+    case 11:
+        TCCR2A |= _BV(COM2A1);
+        OCR2A = v;
+        break;
+    case 3:
+        TCCR2A |= _BV(COM2B1);
+        OCR2B = v;
+        break;
     default: break;
     }
 }
@@ -224,7 +249,7 @@ static void timers_begin(void)
     TCCR0A = _BV(WGM01) | _BV(WGM00); /* fast PWM */
     TCCR0B = _BV(CS01) | _BV(CS00);   /* clk / 64 */
     TIMSK0 = _BV(TOIE0);
-    TCCR1A = _BV(WGM10);              /* 8-bit phase-correct PWM */
+    TCCR1A = _BV(WGM10); /* 8-bit phase-correct PWM */
     TCCR1B = _BV(CS11) | _BV(CS10);
     TCCR2A = _BV(WGM20);
     TCCR2B = _BV(CS22);
@@ -239,6 +264,16 @@ static uint8_t previous_pins[TOTAL_PORTS];
 static uint8_t port_inputs[TOTAL_PORTS];
 static uint8_t analog_reports;
 static uint16_t sampling_interval = DEFAULT_SAMPLING_INTERVAL;
+/* A pull-up switched on or off takes a moment to charge the line: inputs
+ * are not read for a millisecond after, so no false change is reported. */
+static uint32_t settle_since;
+static uint8_t settling;
+
+static void settle_inputs(void)
+{
+    settle_since = micros_now();
+    settling = 1;
+}
 
 static void send_string(const char* text);
 
@@ -282,8 +317,10 @@ static void set_pin_mode(uint8_t pin, uint8_t mode)
     if (is_analog(pin) && mode != MODE_ANALOG) analog_reports &= (uint8_t)~_BV(pin - FIRST_ANALOG);
     if (is_digital(pin)) {
         uint8_t port = pin / 8, bit = (uint8_t)_BV(pin % 8);
-        if (mode == MODE_INPUT || mode == MODE_PULLUP) port_inputs[port] |= bit;
-        else port_inputs[port] &= (uint8_t)~bit;
+        if (mode == MODE_INPUT || mode == MODE_PULLUP)
+            port_inputs[port] |= bit;
+        else
+            port_inputs[port] &= (uint8_t)~bit;
     }
     pin_state[pin] = 0;
     switch (mode) {
@@ -298,6 +335,7 @@ static void set_pin_mode(uint8_t pin, uint8_t mode)
         if (is_pwm(pin)) pwm_off(pin);
         set_direction(pin, 0);
         set_level(pin, mode == MODE_PULLUP);
+        settle_inputs();
         if (mode == MODE_PULLUP) pin_state[pin] = 1;
         break;
     case MODE_OUTPUT:
@@ -349,19 +387,44 @@ static void reset_pins(void)
     report_pins[1] = 1;
 }
 
+/* A port's levels in one write of each register it spans, so the motor's
+ * lines change together, never through another command on the way. */
 static void write_port(uint8_t port, uint16_t value)
 {
+    uint8_t set_d = 0, clear_d = 0, set_b = 0, clear_b = 0, set_c = 0, clear_c = 0;
     for (uint8_t bit = 0; bit < 8; ++bit) {
         uint8_t pin = (uint8_t)(port * 8 + bit);
         if (pin >= TOTAL_PINS) break;
         /* Outputs take the level; an input takes its pull-up, as on
          * StandardFirmata (and Arduino's digitalWrite). */
-        if (pin_mode[pin] == MODE_OUTPUT || pin_mode[pin] == MODE_INPUT) {
-            uint8_t high = (value >> bit) & 1;
-            pin_state[pin] = high;
-            set_level(pin, high);
+        if (pin_mode[pin] != MODE_OUTPUT && pin_mode[pin] != MODE_INPUT) continue;
+        uint8_t high = (value >> bit) & 1;
+        if (pin_mode[pin] == MODE_INPUT && high != pin_state[pin]) settle_inputs();
+        pin_state[pin] = high;
+        uint8_t mask = bit_of(pin);
+        if (pin < 8) {
+            if (high)
+                set_d |= mask;
+            else
+                clear_d |= mask;
+        } else if (pin < 14) {
+            if (high)
+                set_b |= mask;
+            else
+                clear_b |= mask;
+        } else {
+            if (high)
+                set_c |= mask;
+            else
+                clear_c |= mask;
         }
     }
+    uint8_t s = SREG;
+    cli();
+    if (set_d | clear_d) PORTD = (uint8_t)((PORTD & ~clear_d) | set_d);
+    if (set_b | clear_b) PORTB = (uint8_t)((PORTB & ~clear_b) | set_b);
+    if (set_c | clear_c) PORTC = (uint8_t)((PORTC & ~clear_c) | set_c);
+    SREG = s;
 }
 
 static void write_sysex_7bit_string(const char* text)
@@ -472,8 +535,8 @@ static void handle_sysex(uint8_t command, const uint8_t* argv, uint8_t argc)
 }
 
 /* ---- The parser of a host's messages. */
-static uint8_t command;     /* the status byte being read, 0 for none */
-static uint8_t wait_bytes;  /* data bytes still to come */
+static uint8_t command;    /* the status byte being read, 0 for none */
+static uint8_t wait_bytes; /* data bytes still to come */
 static uint8_t data[2];    /* in the order they came */
 static uint8_t data_len;
 static uint8_t in_sysex;
@@ -508,7 +571,11 @@ static void handle_message(void)
     case REPORT_DIGITAL:
         if (channel < TOTAL_PORTS) {
             report_pins[channel] = data[0];
-            if (data[0]) report_port(channel, 1);
+            if (data[0]) {
+                while (settling && micros_now() - settle_since < 1000u) {}
+                settling = 0;
+                report_port(channel, 1);
+            }
         }
         break;
     case SET_PIN_MODE: set_pin_mode(data[0], data[1]); break;
@@ -578,12 +645,15 @@ int main(void)
     sei();
     send_version();
     send_firmware();
-    /* The inputs as they are now, unasked. */
+    /* The inputs as they are now, unasked, once settled. */
+    while (micros_now() - settle_since < 1000u) {}
+    settling = 0;
     report_port(1, 1);
 
     uint32_t last_sample = micros_now();
     for (;;) {
-        for (uint8_t port = 0; port < TOTAL_PORTS; ++port)
+        if (settling && micros_now() - settle_since >= 1000u) settling = 0;
+        for (uint8_t port = 0; port < TOTAL_PORTS && !settling; ++port)
             if (report_pins[port]) report_port(port, 0);
         int c;
         while ((c = serial_read()) >= 0) parse((uint8_t)c);

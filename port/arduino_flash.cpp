@@ -15,20 +15,19 @@ QString BoardFirmwarePath()
 
 int BootLoaderBaud(BootLoader loader) { return loader == BootLoader::Uno ? 115200 : 57600; }
 
-QStringList AvrdudeArguments(const QString& device, const QString& hexPath, BootLoader loader)
+QStringList AvrdudeArguments(const QString& device, const QString& hexPath, BootLoader loader,
+                             int attempts)
 {
-    return {QStringLiteral("-p"),
-            QStringLiteral("atmega328p"),
-            QStringLiteral("-c"),
-            QStringLiteral("arduino"),
-            QStringLiteral("-P"),
-            device,
-            QStringLiteral("-b"),
-            QString::number(BootLoaderBaud(loader)),
-            QStringLiteral("-D"),  // the boot loader erases each page as it writes it
-            QStringLiteral("-U"),
-            // The format named: avrdude reads the file name up to the last colon.
-            QStringLiteral("flash:w:%1:i").arg(hexPath)};
+    QStringList arguments{QStringLiteral("-p"), QStringLiteral("atmega328p"), QStringLiteral("-c"),
+                          QStringLiteral("arduino"), QStringLiteral("-P"), device,
+                          QStringLiteral("-b"), QString::number(BootLoaderBaud(loader)),
+                          QStringLiteral("-D"),  // the boot loader erases each page as it writes it
+                          QStringLiteral("-U"),
+                          // The format named: avrdude reads the file name up to the last colon.
+                          QStringLiteral("flash:w:%1:i").arg(hexPath)};
+    if (attempts > 0)
+        arguments << QStringLiteral("-x") << QStringLiteral("attempts=%1").arg(attempts);
+    return arguments;
 }
 
 FlashFailure ClassifyAvrdude(const QString& output, int exitCode)
@@ -109,7 +108,11 @@ void ArduinoFlasher::Attempt(BootLoader loader)
 {
     result_.bootLoader = loader;
     attemptOutput_.clear();
-    process_.start(request_.avrdude, AvrdudeArguments(request_.device, request_.hexPath, loader));
+    // Unless told which, the Uno's is tried briefly: a board that does not
+    // answer at its speed is tried at the Nano's.
+    const int attempts = !request_.bootLoader && loader == BootLoader::Uno ? 2 : 0;
+    process_.start(request_.avrdude,
+                   AvrdudeArguments(request_.device, request_.hexPath, loader, attempts));
 }
 
 void ArduinoFlasher::OnOutput()

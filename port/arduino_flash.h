@@ -37,8 +37,10 @@ QString BoardFirmwarePath();  // in the program's folder
 int BootLoaderBaud(BootLoader loader);
 
 // avrdude's arguments to write and verify `hexPath` on the ATmega328P at
-// `device` through `loader`.
-QStringList AvrdudeArguments(const QString& device, const QString& hexPath, BootLoader loader);
+// `device` through `loader`, trying to reach it `attempts` times (0: avrdude's
+// ten; each failed attempt waits five seconds).
+QStringList AvrdudeArguments(const QString& device, const QString& hexPath, BootLoader loader,
+                             int attempts = 0);
 
 // What avrdude's output (standard output and error together) and its exit
 // code say about a run.

@@ -125,8 +125,8 @@ int PrepareArduinoFromCommandLine(const QString& given, std::FILE* out, std::FIL
     request.device = device;
     flasher.Start(request);
     if (flasher.Running()) loop.exec();
+    Put(err, result.output);  // avrdude's own account, for whoever looks into a failure
     if (result.failure != FlashFailure::None) {
-        Put(err, result.output);
         Put(err, QStringLiteral("velanto: %1\n").arg(FlashOutcomeMessage(result, device)));
         return 1;
     }

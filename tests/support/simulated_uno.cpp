@@ -9,6 +9,7 @@
 #include <avr_ioport.h>
 #include <avr_uart.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -44,6 +45,8 @@ constexpr std::int64_t kOptibootLeaveNs = 16'000'000;
 constexpr avr_io_addr_t kDdrB = 0x24, kPortB = 0x25, kDdrD = 0x2A, kPortD = 0x2B;
 // MCUSR, where a boot loader reads why the chip restarted, and its bits.
 constexpr avr_io_addr_t kMcusr = 0x54;
+// UART0's speed: its divider and the double-speed bit (U2X0, bit 1 of UCSR0A).
+constexpr avr_io_addr_t kUcsr0A = 0xC0, kUbrr0L = 0xC4, kUbrr0H = 0xC5;
 constexpr std::uint8_t kPowerOnReset = 0x01, kExternalReset = 0x02, kBrownOutReset = 0x04;
 
 std::int64_t NowNs()
@@ -96,6 +99,7 @@ struct SimulatedUno::Sim {
     bool p1 = false, p2 = false;
     std::array<int, 4> inputLevels{-1, -1, -1, -1};
     bool redrive = false;
+    bool driving = false;  // our own drive of the status pins under way
     std::uint8_t portD = 0, ddrD = 0;
     std::uint8_t lines = 0;
     std::vector<DataEdge> history;
@@ -139,6 +143,15 @@ struct SimulatedUno::Sim {
     {
         static_cast<Sim*>(param)->redrive = true;
     }
+    // simavr also sets an input pin to its pull-up when the port is written
+    // with the value it already had, which the port's own notice skips: a
+    // status pin that leaves its line's level is driven again.
+    static void OnStatusPin(avr_irq_t* irq, std::uint32_t value, void* param)
+    {
+        auto* sim = static_cast<Sim*>(param);
+        if (sim->driving || irq->irq >= sim->inputLevels.size()) return;
+        if (static_cast<int>(value) != sim->inputLevels[irq->irq]) sim->redrive = true;
+    }
     static void OnUartOut(avr_irq_t*, std::uint32_t value, void* param)
     {
         auto* sim = static_cast<Sim*>(param);
@@ -181,6 +194,8 @@ struct SimulatedUno::Sim {
         for (int i = 0; i < 4; ++i) {
             statusPins[static_cast<std::size_t>(i)] =
                 avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), i);
+            avr_irq_register_notify(statusPins[static_cast<std::size_t>(i)], &Sim::OnStatusPin,
+                                    this);
         }
         travel = std::make_unique<DeviceTravel>(
             [this] { return milliseconds{(NowNs() - startNs) / 1'000'000}; }, options.travelTime);
@@ -297,6 +312,7 @@ struct SimulatedUno::Sim {
         if (power == Power::Off) return;
         if (redrive) inputLevels.fill(-1);
         redrive = false;
+        driving = true;
         for (std::size_t i = 0; i < levels.size(); ++i) {
             if (levels[i] == inputLevels[i]) continue;
             // simavr skips a level its pin already had by its own account,
@@ -306,6 +322,28 @@ struct SimulatedUno::Sim {
             inputLevels[i] = levels[i];
             avr_raise_irq(statusPins[i], static_cast<std::uint32_t>(levels[i]));
         }
+        driving = false;
+    }
+
+    // With a boot loader of its own, the chip's UART and the host's line
+    // must agree on the speed (within 5 %, as a UART tolerates): a byte sent
+    // at another speed arrives as noise, which boot loaders ignore, and is
+    // left out. (Without one, every byte goes through, whatever the speeds.)
+    bool SpeedsAgree() const
+    {
+        if (!realBoot) return true;
+        termios line{};
+        if (master < 0 || ::tcgetattr(master, &line) != 0) return false;
+        const speed_t speed = ::cfgetospeed(&line);
+        const double host = speed == B115200  ? 115200
+                            : speed == B57600 ? 57600
+                            : speed == B19200 ? 19200
+                            : speed == B9600  ? 9600
+                                              : 0;
+        const auto& data = avr->data;
+        const unsigned ubrr = data[kUbrr0L] | ((data[kUbrr0H] & 0x0F) << 8);
+        const double board = kFrequency / ((data[kUcsr0A] & 0x02 ? 8.0 : 16.0) * (ubrr + 1));
+        return host > 0 && std::abs(board / host - 1.0) < 0.05;
     }
 
     void DeliverToBoard(std::int64_t now)
@@ -315,6 +353,7 @@ struct SimulatedUno::Sim {
             toBoard.pop_front();
             switch (power) {
             case Power::Running:
+                if (!SpeedsAgree()) break;
                 ++bytesToBoard;
                 avr_raise_irq(uartIn, byte);
                 break;
@@ -352,6 +391,7 @@ struct SimulatedUno::Sim {
         while (!toHost.empty() && toHost.front().atNs <= now) {
             const std::uint8_t byte = toHost.front().value;
             toHost.pop_front();
+            if (!SpeedsAgree()) continue;
             if (lineOpen && master >= 0 && ::write(master, &byte, 1) == 1) ++bytesToHost;
         }
     }
