@@ -4,9 +4,10 @@
 // programs the board's firmware through it, the board restarts into it, and
 // the program finds the board ready and drives it. Its failures, each with
 // what to do, from the program too.
+#include "port/arduino_flash.h"
+
 #include "logic/controller_state.h"
 #include "logic/polling.h"
-#include "port/arduino_flash.h"
 #include "port/firmata_port.h"
 #include "support/recording_port.h"
 #include "support/simulated_uno.h"
@@ -37,8 +38,9 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun Prepare(const QStringList& arguments, const QProcessEnvironment& environment =
-                                              QProcessEnvironment::systemEnvironment())
+ProgramRun
+Prepare(const QStringList& arguments,
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -119,7 +121,8 @@ TEST_P(ArduinoFlashTest, FlashesThroughTheBootLoaderAndTheBoardIsUsedAtOnce)
         EXPECT_TRUE(run.err.contains(QStringLiteral("not in sync")))
             << "the Uno's speed was tried first";
     }
-    EXPECT_TRUE(run.out.contains(QStringLiteral("preparado con el firmware «Velanto placa motor»")));
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("preparado con el firmware «Velanto placa motor»")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("Arduino listo en")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("«Velanto placa motor».")));
     EXPECT_EQ(uno.ApplicationFlash(image.size()), image);
@@ -128,8 +131,8 @@ TEST_P(ArduinoFlashTest, FlashesThroughTheBootLoaderAndTheBoardIsUsedAtOnce)
     FirmataOpenResult opened = FirmataPort::Open(QString::fromStdString(uno.Path()));
     ASSERT_EQ(opened.refusal, FirmataRefusal::None);
     FirmataPort& port = *opened.port;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return port.CurrentState() == FirmataPort::State::Ready; },
-                                15000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return port.CurrentState() == FirmataPort::State::Ready; }, 15000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return port.FirmwareName() == "Velanto placa motor"; }));
     ScopedPort installed(port);
     struct Row {

@@ -138,13 +138,10 @@ const Case kCases[] = {
     {"A0 at start: analog", PinState(14), Sysex({0x6E, 14, 0x02, 0})},
     {"other pin at start: output, low", PinState(13), Sysex({0x6E, 13, 0x01, 0})},
     {"no such pin", PinState(40), Sysex({0x6E, 40})},
-    {"port write sets outputs", Bytes{0x91, 0x20, 0x00} + PinState(13),
-     Sysex({0x6E, 13, 0x01, 1})},
-    {"port write on motor pins", Bytes{0x90, 0x00, 0x00} + PinState(3),
-     Sysex({0x6E, 3, 0x01, 0})},
+    {"port write sets outputs", Bytes{0x91, 0x20, 0x00} + PinState(13), Sysex({0x6E, 13, 0x01, 1})},
+    {"port write on motor pins", Bytes{0x90, 0x00, 0x00} + PinState(3), Sysex({0x6E, 3, 0x01, 0})},
     {"pin write", Bytes{0xF5, 13, 1} + PinState(13), Sysex({0x6E, 13, 0x01, 1})},
-    {"pin write leaves an input alone", Bytes{0xF5, 9, 0} + PinState(9),
-     Sysex({0x6E, 9, 0x0B, 1})},
+    {"pin write leaves an input alone", Bytes{0xF5, 9, 0} + PinState(9), Sysex({0x6E, 9, 0x0B, 1})},
     {"input mode, then its pull-up by a port write",
      Bytes{0xF4, 9, 0x00} + PinState(9) + Bytes{0x91, 0x02, 0x00} + PinState(9),
      Sysex({0x6E, 9, 0x00, 0}) + Sysex({0x6E, 9, 0x00, 1})},
@@ -236,7 +233,8 @@ TEST_F(BoardFirmwareTest, StopsTheMotorAndReportsTheInputsFromEachStart)
     EXPECT_EQ(line->Read(3, 3000), p1Pressed);
 
     for (const bool bootLoader : {false, true}) {
-        SCOPED_TRACE(bootLoader ? "reset with the boot loader" : "reset straight into the firmware");
+        SCOPED_TRACE(bootLoader ? "reset with the boot loader"
+                                : "reset straight into the firmware");
         uno->ClearDataHistory();
         uno->Reset(bootLoader);
         EXPECT_EQ(line->Read(kGreeting.size() + 3), kGreeting + p1Pressed);
