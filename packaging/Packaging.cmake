@@ -138,7 +138,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation, fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 # Qt's Wayland platform plugin, for a Wayland session; X11 needs nothing more.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# avrdude puts the board's firmware on an Arduino ("Preparar el Arduino").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, avrdude")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # Read by CPackChecks.cmake when cpack runs (only CPACK_ variables reach it).
 set(CPACK_VELANTO_HELP_FILE "${VELANTO_HELP_FILE}")
