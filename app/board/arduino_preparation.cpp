@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kAskAdmin = QStringLiteral("Pida al profesor o al administrador");
@@ -51,7 +53,8 @@ QString FlashOutcomeMessage(const FlashResult& result, const QString& device)
         return QStringLiteral("Arduino de %1 preparado con el firmware «Velanto placa motor» "
                               "(%2 s).")
             .arg(name)
-            .arg(static_cast<double>(result.milliseconds) / 1000.0, 0, 'f', 1);
+            .arg(QString::number(static_cast<double>(result.milliseconds) / 1000.0, 'f', 1)
+                     .replace(QLatin1Char('.'), QLatin1Char(',')));  // Spanish decimals
     case FlashFailure::AvrdudeMissing:
         return QStringLiteral("no se puede preparar el Arduino: falta el programa «avrdude», que "
                               "carga el firmware en la placa. %1 que lo instale "
@@ -156,4 +159,55 @@ int PrepareArduinoFromCommandLine(const QString& given, std::FILE* out, std::FIL
     Put(out, QStringLiteral("velanto: Arduino listo en %1: «%2».\n")
                  .arg(Shortened(device), QString::fromStdString(port.FirmwareName())));
     return 0;
+}
+
+namespace {
+
+// A message that starts the sentence in a window (the terminal's has
+// "velanto: " before it).
+QString Sentence(QString text)
+{
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+}  // namespace
+
+ArduinoPreparation::ArduinoPreparation(BoardInUse& board, Opener open)
+    : board_(board), open_(std::move(open))
+{
+    connect(&flasher_, &ArduinoFlasher::Progress, this, &ArduinoPreparation::Progress);
+    connect(&flasher_, &ArduinoFlasher::Finished, this, &ArduinoPreparation::Finished);
+}
+
+void ArduinoPreparation::Start()
+{
+    if (Running()) return;
+    QString device;
+    const Board& inUse = board_.InUse();
+    if (inUse.Kind() == Backend::Arduino) {
+        device = inUse.Device();
+    } else {
+        QString problem;
+        device = ArduinoToPrepare(&problem);
+        if (device.isEmpty()) {
+            board_.Announce(Sentence(problem));
+            return;
+        }
+    }
+    device_ = device;
+    board_.SetAside(device);
+    emit Progress(0);
+    FlashRequest request;
+    request.device = device;
+    flasher_.Start(request);
+}
+
+void ArduinoPreparation::Finished(const FlashResult& result)
+{
+    const QString device = std::exchange(device_, QString());
+    emit Progress(-1);
+    board_.Announce(Sentence(FlashOutcomeMessage(result, device)));
+    // The board comes back in any case: prepared, or as it was.
+    board_.TakePrepared(open_(device));
 }

@@ -150,6 +150,15 @@ int main(int argc, char* argv[])
             board.MessageClosed();
         },
         Qt::QueuedConnection);
+    // "Preparar el Arduino…": the board set aside, flashed, and taken again.
+    ArduinoPreparation preparation(board, [](const QString& device) -> std::unique_ptr<Board> {
+        FirmataOpenResult opened = FirmataPort::Open(device);
+        if (!opened.port) return nullptr;
+        return std::make_unique<Board>(Backend::Arduino, std::move(opened.port), device);
+    });
+    QObject::connect(&form, &TForm1::PrepareArduinoRequested, &preparation,
+                     &ArduinoPreparation::Start);
+    QObject::connect(&preparation, &ArduinoPreparation::Progress, &form, &TForm1::ShowPreparation);
     CentreOnScreen(form);
     // The icon is for the desktop's task list, not the window's first frame:
     // decoded once the loop runs, after the window is on its way.

@@ -47,6 +47,7 @@ constexpr avr_io_addr_t kDdrB = 0x24, kPortB = 0x25, kDdrD = 0x2A, kPortD = 0x2B
 constexpr avr_io_addr_t kMcusr = 0x54;
 // UART0's speed: its divider and the double-speed bit (U2X0, bit 1 of UCSR0A).
 constexpr avr_io_addr_t kUcsr0A = 0xC0, kUbrr0L = 0xC4, kUbrr0H = 0xC5;
+constexpr avr_io_addr_t kWdtcsr = 0x60;  // the watchdog's control: WDIE 0x40, WDE 0x08
 constexpr std::uint8_t kPowerOnReset = 0x01, kExternalReset = 0x02, kBrownOutReset = 0x04;
 
 std::int64_t NowNs()
@@ -286,6 +287,18 @@ struct SimulatedUno::Sim {
         holdEndNs = now + (bootLoader ? std::chrono::nanoseconds(options.bootHold).count() : 0);
     }
 
+    // The boot loaders switch the watchdog off as they jump to the firmware
+    // (after a watchdog reset too), which simavr misses after its own
+    // watchdog reset: the firmware would restart every 16 ms, as no real
+    // board does. The same timed write of WDCE and WDE, then of 0.
+    void WatchdogOff()
+    {
+        auto& io = avr->io[AVR_DATA_TO_IO(kWdtcsr)];
+        if (!io.w.c || !(avr->data[kWdtcsr] & 0x48)) return;
+        io.w.c(avr, kWdtcsr, 0x18, io.w.param);
+        io.w.c(avr, kWdtcsr, 0x00, io.w.param);
+    }
+
     // A boot loader's own restart (its watchdog) or its jump to the firmware.
     void FollowBoot()
     {
@@ -299,6 +312,7 @@ struct SimulatedUno::Sim {
         } else if (inBoot && pc < bootStart) {
             inBoot = false;
             ++resets;
+            WatchdogOff();
         }
         lastPc = pc;
     }
