@@ -6,6 +6,8 @@
 // what to do, from the program too.
 #include "port/arduino_flash.h"
 
+#include "app/board/arduino_preparation.h"
+#include "app/board/board.h"
 #include "logic/controller_state.h"
 #include "logic/polling.h"
 #include "port/firmata_port.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -170,6 +173,62 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Loader{"Optiboot", VELANTO_OPTIBOOT_HEX, BootLoader::Uno},
                       Loader{"OldNano", VELANTO_OLD_NANO_BOOT_HEX, BootLoader::OldNano}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// "Preparar el Arduino…" from the window, on the Arduino in use running
+// StandardFirmata: the board is set aside while avrdude has the line, the
+// progress climbs to the end, and the board in use is the prepared one when
+// it answers, with each outcome told once.
+TEST_P(ArduinoFlashTest, TheBoardInUseIsPreparedAndTakenAgain)
+{
+    if (GetParam().expected != BootLoader::Uno) GTEST_SKIP() << "the Uno's case is enough here";
+    SimulatedUno::Options options;
+    options.hexPath = VELANTO_FIRMATA_HEX;
+    options.bootLoaderHex = GetParam().hex;
+    SimulatedUno uno(options);
+    ASSERT_TRUE(uno.Loaded());
+    uno.Plug();
+    const QString device = QString::fromStdString(uno.Path());
+    const auto open = [](const QString& path) -> std::unique_ptr<Board> {
+        FirmataOpenResult opened = FirmataPort::Open(path);
+        if (!opened.port) return nullptr;
+        return std::make_unique<Board>(Backend::Arduino, std::move(opened.port), path);
+    };
+    BoardInUse board(OpenedBoard{open(device), QString()});
+    QStringList told;
+    QObject::connect(&board, &BoardInUse::Tell, [&](const QString& text) {
+        told << text;
+        board.MessageClosed();
+    });
+    const auto firmware = [&] {
+        const auto* port = dynamic_cast<const FirmataPort*>(&board.Io());
+        return port && port->CurrentState() == FirmataPort::State::Ready ? port->FirmwareName()
+                                                                         : std::string();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firmware() == "StandardFirmata.ino"; }, 15000));
+
+    ArduinoPreparation preparation(board, open);
+    std::vector<int> progress;
+    QObject::connect(&preparation, &ArduinoPreparation::Progress,
+                     [&progress](int percent) { progress.push_back(percent); });
+    preparation.Start();
+    EXPECT_EQ(board.InUse().Kind(), Backend::Virtual) << "the line is left to avrdude";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preparation.Running(); }, kFlashMs))
+        << "progress " << ::testing::PrintToString(progress);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firmware() == "Velanto placa motor"; }, 15000))
+        << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(board.InUse().Kind(), Backend::Arduino);
+    EXPECT_EQ(board.InUse().Device(), device);
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress[progress.size() - 2], 100);
+    EXPECT_EQ(progress.back(), -1);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+    ASSERT_EQ(told.size(), 2) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Arduino de %1 preparado con el firmware "
+                                                  "«Velanto placa motor»")
+                                       .arg(device)));
+    EXPECT_TRUE(told[1].contains(QStringLiteral("contesta por fin")));
+}
 
 // What the program says when it cannot prepare the board: what failed and
 // what to do, and a failing exit.
