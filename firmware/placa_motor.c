@@ -340,9 +340,16 @@ static void set_pin_mode(uint8_t pin, uint8_t mode)
         break;
     case MODE_OUTPUT:
         if (!is_digital(pin)) return;
-        if (pin_mode[pin] == MODE_PWM) pwm_off(pin);
-        set_level(pin, 0);
+        /* The level the pin has stays (as Arduino's pinMode leaves it): a
+         * motor pin made an output again keeps the stop, and the motor's
+         * pins never pass through a run command while a host sets them up
+         * one by one. A pin leaving PWM starts low. */
+        if (pin_mode[pin] == MODE_PWM) {
+            pwm_off(pin);
+            set_level(pin, 0);
+        }
         set_direction(pin, 1);
+        pin_state[pin] = (*port_reg(pin) & bit_of(pin)) ? 1 : 0;
         break;
     case MODE_PWM:
         if (!is_pwm(pin)) return;

@@ -178,12 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
 // StandardFirmata: the board is set aside while avrdude has the line, the
 // progress climbs to the end, and the board in use is the prepared one when
 // it answers, with each outcome told once.
-TEST_P(ArduinoFlashTest, TheBoardInUseIsPreparedAndTakenAgain)
+TEST(ArduinoPreparationTest, TheBoardInUseIsPreparedAndTakenAgain)
 {
-    if (GetParam().expected != BootLoader::Uno) GTEST_SKIP() << "the Uno's case is enough here";
+    if (!QFile::exists(QStringLiteral(VELANTO_OPTIBOOT_HEX)) ||
+        QStandardPaths::findExecutable(QStringLiteral("avrdude")).isEmpty()) {
+        GTEST_SKIP() << "no optiboot build (arduino-core-avr) or no avrdude";
+    }
     SimulatedUno::Options options;
     options.hexPath = VELANTO_FIRMATA_HEX;
-    options.bootLoaderHex = GetParam().hex;
+    options.bootLoaderHex = VELANTO_OPTIBOOT_HEX;
     SimulatedUno uno(options);
     ASSERT_TRUE(uno.Loaded());
     uno.Plug();

@@ -140,6 +140,8 @@ const Case kCases[] = {
     {"no such pin", PinState(40), Sysex({0x6E, 40})},
     {"port write sets outputs", Bytes{0x91, 0x20, 0x00} + PinState(13), Sysex({0x6E, 13, 0x01, 1})},
     {"port write on motor pins", Bytes{0x90, 0x00, 0x00} + PinState(3), Sysex({0x6E, 3, 0x01, 0})},
+    {"a motor pin made an output again keeps the stop", Bytes{0xF4, 2, 0x01} + PinState(2),
+     Sysex({0x6E, 2, 0x01, 1})},
     {"pin write", Bytes{0xF5, 13, 1} + PinState(13), Sysex({0x6E, 13, 0x01, 1})},
     {"pin write leaves an input alone", Bytes{0xF5, 9, 0} + PinState(9), Sysex({0x6E, 9, 0x0B, 1})},
     {"input mode, then its pull-up by a port write",
