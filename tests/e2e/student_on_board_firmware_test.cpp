@@ -42,8 +42,8 @@ TEST_P(StudentOnBoardFirmwareTest, TheExampleDrivesTheBoardFromEndToEnd)
     QString output;
     QObject::connect(&client, &QProcess::readyRead,
                      [&] { output += QString::fromUtf8(client.readAll()); });
-    client.start(GetParam().program,
-                 QStringList(GetParam().arguments) << QString::fromStdString(uno.Path()));
+    client.start(GetParam().program, QStringList(GetParam().arguments)
+                                         << QString::fromStdString(uno.Path()));
     const auto says = [&](const char* text, int ms = 15000) {
         return QTest::qWaitFor([&] { return output.contains(QString::fromUtf8(text)); }, ms);
     };

@@ -37,11 +37,11 @@ public:
         std::string hexPath;
         BootLoader bootLoader = BootLoader::Optiboot;
         std::chrono::milliseconds bootHold{1000};
+        std::chrono::milliseconds travelTime{400};
         // A boot loader's hex (an empty hexPath then leaves the application
         // flash blank, as a new chip's is); bootLoader and bootHold are then
         // the boot loader's own.
-        std::string bootLoaderHex;
-        std::chrono::milliseconds travelTime{400};
+        std::string bootLoaderHex{};
     };
     // A change of the levels of pins 2..5 (D0..D3 as bits 0..3), in
     // nanoseconds of the steady clock.
