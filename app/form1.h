@@ -18,6 +18,7 @@ class AnimatedPicture;
 class QAction;
 class CronogramaWindow;
 class QMenu;
+class QProgressBar;
 class HelpViewer;
 class MessageLine;
 class QFrame;
@@ -217,9 +218,16 @@ public:
     void SetStudentDevice(const QString& path);
     // The check item "Programas del alumno" of the background menu.
     QAction* StudentItem() const { return studentItem_; }
+    // "Preparar el Arduino…" of the background menu (app/form1_arduino.cpp),
+    // and the preparation's progress bar over the message line: 0..100
+    // shows it (and greys the item), -1 hides it.
+    QAction* PrepareArduinoItem() const { return prepareItem_; }
+    void ShowPreparation(int percent);
+    QProgressBar* Preparation() const { return preparation_; }
 
 signals:
     void StudentItemToggled(bool on);
+    void PrepareArduinoRequested();
 
 public:
     // Where the polling tick reads the date and time: the real clock unless a
@@ -239,6 +247,7 @@ private:
     bool IsBackground(const QWidget* widget) const;
     void WireStudentItem();
     void ShowStudentDevice();
+    void WirePrepareArduinoItem();
 
     QStringList stripFolders_;
     bool activated_ = false;
@@ -253,4 +262,6 @@ private:
     QAction* studentItem_ = nullptr;
     QAction* copyDeviceItem_ = nullptr;
     QString studentDevice_;
+    QAction* prepareItem_ = nullptr;
+    QProgressBar* preparation_ = nullptr;
 };

@@ -23,6 +23,7 @@ void TForm1::WireCronograma()
     const PageBytes page = page_->Read();
     recorder_.StartWith(SignalGroup::Simulator, page.status, page.data);
     WireStudentItem();
+    WirePrepareArduinoItem();
 }
 
 CronogramaWindow* TForm1::ShowCronograma()

@@ -5,6 +5,7 @@
 # Installed layout (prefix /usr):
 #   lib/velanto/velanto                    the program, with the device strips beside it
 #   lib/velanto/{escalBMP,puerta2,barrera2}.bmp
+#   lib/velanto/velanto-placa-motor.hex    the board's firmware the program flashes
 #   bin/velanto -> ../lib/velanto/velanto  the command; the program resolves its own
 #                                          folder through /proc/self/exe, so the link works
 #   share/velanto/VELANTO.HLP              the help file, at the path compiled in
@@ -39,6 +40,10 @@ install(CODE "
 get_directory_property(_velanto_strips DIRECTORY devices DEFINITION VELANTO_DEVICE_STRIPS)
 list(TRANSFORM _velanto_strips PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/devices/)
 install(FILES ${_velanto_strips} DESTINATION ${VELANTO_PROGRAM_DIR})
+# The board's firmware, beside the program, which flashes it from there.
+if(VELANTO_FIRMWARE_HEX)
+  install(FILES ${VELANTO_FIRMWARE_HEX} DESTINATION ${VELANTO_PROGRAM_DIR})
+endif()
 
 # The command on the PATH: a relative link, made in the build folder and
 # installed as a link.
@@ -134,7 +139,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-liberation, fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 # Qt's Wayland platform plugin, for a Wayland session; X11 needs nothing more.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# avrdude puts the board's firmware on an Arduino ("Preparar el Arduino").
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, avrdude")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # Read by CPackChecks.cmake when cpack runs (only CPACK_ variables reach it).
 set(CPACK_VELANTO_HELP_FILE "${VELANTO_HELP_FILE}")

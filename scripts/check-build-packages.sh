@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks scripts/build-packages.txt against a configured build: every file
-# CMake found for the program (Qt's package configurations, the compiler,
+# CMake found for the program (Qt's package configurations, the compilers,
 # CMake and Ninja) must come from a listed package or from one that a listed
 # package pulls in, so that a Debian 12 with nothing but the list installed
 # configures and builds the same way.
@@ -21,7 +21,7 @@ for package in "${closure[@]}"; do pulled[$package]=1; done
 # What the configure step used: each of Qt's package folders, and the tools.
 mapfile -t used < <(sed -n -e 's/^Qt6[A-Za-z]*_DIR:PATH=//p' \
   -e 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' -e 's/^CMAKE_MAKE_PROGRAM:[A-Z]*=//p' \
-  -e 's/^CMAKE_COMMAND:[A-Z]*=//p' "$cache" | grep -v -- '-NOTFOUND$' | sort -u)
+  -e 's/^CMAKE_COMMAND:[A-Z]*=//p' -e 's/^VELANTO_AVR_GCC:[A-Z]*=//p' "$cache" | grep -v -- '-NOTFOUND$' | sort -u)
 if ((${#used[@]} < 4)); then
   echo "$cache names too few of the files the build used" >&2
   exit 1

@@ -115,6 +115,29 @@ void BoardInUse::SeekBoards(BoardSeeker seeker, std::chrono::milliseconds interv
     seekTimer_.start();
 }
 
+void BoardInUse::SetAside(const QString& device)
+{
+    seekTimer_.stop();
+    if (late_ && late_->Device() == device) {
+        late_->disconnect(this);
+        late_.reset();
+    }
+    if (board_->Kind() == Backend::Arduino && board_->Device() == device) {
+        board_->disconnect(this);
+        Install(std::make_unique<Board>(Backend::Virtual, std::make_unique<VirtualBoard>(clock_)));
+        ShowHint();
+    }
+}
+
+void BoardInUse::TakePrepared(std::unique_ptr<Board> board)
+{
+    if (board) {
+        if (late_) late_->disconnect(this);
+        Await(std::move(board));
+    }
+    if (seeker_) seekTimer_.start();
+}
+
 void BoardInUse::Seek()
 {
     if (late_ || board_->Kind() != Backend::Virtual) return;

@@ -72,6 +72,16 @@ public:
     void SeekBoards(BoardSeeker seeker,
                     std::chrono::milliseconds interval = std::chrono::milliseconds{1000});
 
+    // While an Arduino is prepared (its firmware written): the board on
+    // `device`, in use or awaited, is closed so that avrdude may open it; the
+    // virtual board stands in and no board is sought.
+    void SetAside(const QString& device);
+    // Afterwards: `board` (the prepared Arduino, opened again; none when it
+    // could not be) is taken when it answers, and boards are sought again.
+    void TakePrepared(std::unique_ptr<Board> board);
+    // A message for the user, in turn with the board's own.
+    void Announce(const QString& text) { Say(text); }
+
     QString Hint() const { return board_->Hint(); }
     const Board& InUse() const { return *board_; }
     PortIo& Io() const { return board_->Io(); }

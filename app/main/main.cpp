@@ -1,5 +1,6 @@
 // Start-up: the command line, the port back-end, the main window, the
 // message loop.
+#include "app/board/arduino_preparation.h"
 #include "app/board/board.h"
 #include "app/board/board_choice.h"
 #include "app/board/board_messages.h"
@@ -91,6 +92,10 @@ int main(int argc, char* argv[])
         std::fputs(line.err.toLocal8Bit().constData(), stderr);
         return line.exitCode;
     }
+    if (line.prepareArduino) {
+        QCoreApplication app(argc, argv);
+        return PrepareArduinoFromCommandLine(line.prepareDevice, stdout, stderr);
+    }
     SaveTarget recordTarget;  // resolved once: later saves follow no link
     if (!line.recordFile.isEmpty()) {
         // Told before the run, while nothing is recorded yet.
@@ -145,6 +150,15 @@ int main(int argc, char* argv[])
             board.MessageClosed();
         },
         Qt::QueuedConnection);
+    // "Preparar el Arduino…": the board set aside, flashed, and taken again.
+    ArduinoPreparation preparation(board, [](const QString& device) -> std::unique_ptr<Board> {
+        FirmataOpenResult opened = FirmataPort::Open(device);
+        if (!opened.port) return nullptr;
+        return std::make_unique<Board>(Backend::Arduino, std::move(opened.port), device);
+    });
+    QObject::connect(&form, &TForm1::PrepareArduinoRequested, &preparation,
+                     &ArduinoPreparation::Start);
+    QObject::connect(&preparation, &ArduinoPreparation::Progress, &form, &TForm1::ShowPreparation);
     CentreOnScreen(form);
     // The icon is for the desktop's task list, not the window's first frame:
     // decoded once the loop runs, after the window is on its way.

@@ -24,6 +24,10 @@ const char* const kHelp =
     "  --programa-alumno     ofrece la placa a los programas del alumno como un Arduino\n"
     "                        con StandardFirmata en $XDG_RUNTIME_DIR/velanto/placa\n"
     "                        (sin XDG_RUNTIME_DIR, en ~/.cache/velanto/placa)\n"
+    "  --preparar-arduino [DISPOSITIVO]\n"
+    "                        carga en el Arduino (un Uno o un Nano) el firmware de la\n"
+    "                        controladora, «Velanto placa motor», con avrdude, y\n"
+    "                        termina; sin DISPOSITIVO, en el único Arduino conectado\n"
     "  -h, --help            muestra esta ayuda y termina\n"
     "  -v, --version         muestra la versión y termina\n"
     "\n"
@@ -56,10 +60,11 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     const QCommandLineOption record(QStringLiteral("registro"), QString(),
                                     QStringLiteral("ARCHIVO"));
     const QCommandLineOption replace(QStringLiteral("reemplazar"));
+    const QCommandLineOption prepare(QStringLiteral("preparar-arduino"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({port, virtualBoard, help, version});
-    parser.addOptions({cronograma, record, replace, student});
+    parser.addOptions({cronograma, record, replace, student, prepare});
 
     if (!parser.parse(arguments)) {
         if (!arguments.isEmpty() && arguments.back().endsWith(QStringLiteral("-registro"))) {
@@ -83,6 +88,16 @@ CommandLine ParseCommandLine(const QStringList& arguments, const DeviceProbe& pr
     if (parser.isSet(version)) {
         line.exit = true;
         line.out = QStringLiteral("velanto %1\n").arg(QStringLiteral(VELANTO_VERSION));
+        return line;
+    }
+    if (parser.isSet(prepare)) {
+        // Its device, when given, is the one argument that follows.
+        const QStringList rest = parser.positionalArguments();
+        if (rest.size() > 1) {
+            return Refuse(QStringLiteral("argumento inesperado «%1».").arg(rest[1]));
+        }
+        line.prepareArduino = true;
+        if (!rest.isEmpty()) line.prepareDevice = rest.front();
         return line;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -21,6 +21,10 @@ struct CommandLine {
     QString recordFile;            // save the run's record there at the end; empty: no
     bool replaceAnyFile = false;   // recordFile may replace a file that is no record of ours
     bool studentPrograms = false;  // offer the board to students' programs from the start
+    // Put the board's firmware on an Arduino, then end: on `prepareDevice`,
+    // or on the one Arduino plugged in when it is empty.
+    bool prepareArduino = false;
+    QString prepareDevice;
 };
 
 // `arguments` includes the program's name first, as argv does.

@@ -83,6 +83,20 @@ struct WrongCase {
     const char* says;
 };
 
+// The device to prepare is the argument after the option, or none: the one
+// Arduino plugged in.
+TEST(CommandLine, PreparesAnArduino)
+{
+    const CommandLine named = Parse({"--preparar-arduino", "/dev/ttyUSB3"});
+    EXPECT_FALSE(named.exit);
+    EXPECT_TRUE(named.prepareArduino);
+    EXPECT_EQ(named.prepareDevice, QStringLiteral("/dev/ttyUSB3"));
+    const CommandLine any = Parse({"--preparar-arduino"});
+    EXPECT_TRUE(any.prepareArduino);
+    EXPECT_TRUE(any.prepareDevice.isEmpty());
+    EXPECT_FALSE(Parse({"--puerto", "/dev/ttyACM0"}).prepareArduino);
+}
+
 TEST(CommandLine, WrongUseEndsWithStatusTwoAndSaysWhy)
 {
     const WrongCase cases[] = {
@@ -96,6 +110,8 @@ TEST(CommandLine, WrongUseEndsWithStatusTwoAndSaysWhy)
         {{"--puerto", "/dev/parport1", "--placa-virtual"}, "no van juntas"},
         {{"--puerto", "/dev/parport1", "--puerto", "/dev/parport1"}, "una sola vez"},
         {{"parport0"}, "argumento inesperado «parport0»"},
+        {{"--preparar-arduino", "/dev/ttyACM0", "/dev/ttyACM1"},
+         "argumento inesperado «/dev/ttyACM1»"},
     };
     for (const WrongCase& c : cases) {
         const CommandLine line = Parse(c.args);

@@ -2,6 +2,7 @@
 #include "app/cronograma/cronograma_window.h"
 #include "app/cronograma/run_record.h"
 #include "app/cronograma/whole_file.h"
+#include "app/message_line.h"
 #include "app/messages.h"
 #include "app/start/quit_on_signal.h"
 #include "platform/tabbed_notebook.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -1699,9 +1701,13 @@ TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)
     QWidget* page = form->TabbedNotebook1->Page(0);
     RightClickMenu(page, page->mapFrom(form.get(), *bare));
     ASSERT_TRUE(form->BackgroundMenu()->isVisible());
-    // The cronograma, the check item of students' programs (off), and the
-    // copy of their device's path, shown only while they are on.
-    ASSERT_EQ(form->BackgroundMenu()->actions().size(), 3);
+    // The cronograma, the check item of students' programs (off), the
+    // copy of their device's path, shown only while they are on, and apart
+    // the preparation of an Arduino.
+    ASSERT_EQ(form->BackgroundMenu()->actions().size(), 5);
+    EXPECT_TRUE(form->BackgroundMenu()->actions()[3]->isSeparator());
+    EXPECT_EQ(form->BackgroundMenu()->actions()[4], form->PrepareArduinoItem());
+    EXPECT_EQ(form->PrepareArduinoItem()->text(), QStringLiteral("Preparar el Arduino…"));
     EXPECT_EQ(form->BackgroundMenu()->actions()[0]->text(),
               QStringLiteral("Cronograma de señales…"));
     EXPECT_EQ(form->BackgroundMenu()->actions()[1]->text(), QStringLiteral("Programas del alumno"));
@@ -1709,6 +1715,21 @@ TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)
     EXPECT_FALSE(form->BackgroundMenu()->actions()[1]->isChecked());
     EXPECT_FALSE(form->BackgroundMenu()->actions()[2]->isVisible());
     form->BackgroundMenu()->hide();
+
+    // The preparation is asked for; while it runs, its bar stands over the
+    // message line and the item waits.
+    int asked = 0;
+    QObject::connect(form.get(), &TForm1::PrepareArduinoRequested, [&asked] { ++asked; });
+    form->PrepareArduinoItem()->trigger();
+    EXPECT_EQ(asked, 1);
+    form->ShowPreparation(40);
+    EXPECT_TRUE(form->Preparation()->isVisible());
+    EXPECT_EQ(form->Preparation()->geometry(), form->Messages->geometry());
+    EXPECT_EQ(form->Preparation()->text(), QStringLiteral("Preparando el Arduino: 40 %"));
+    EXPECT_FALSE(form->PrepareArduinoItem()->isEnabled());
+    form->ShowPreparation(-1);
+    EXPECT_FALSE(form->Preparation()->isVisible());
+    EXPECT_TRUE(form->PrepareArduinoItem()->isEnabled());
 
     form->BackgroundMenu()->actions()[0]->trigger();
     ASSERT_NE(form->Cronograma(), nullptr);

@@ -1,7 +1,8 @@
-// The Arduino back-end, with the program's own timings, against the real
-// StandardFirmata build for the Uno running on simavr behind a pseudo-
-// terminal (support/simulated_uno.h): the board's start-up, its boot
-// loader, its buffering and its serial line as they are.
+// The Arduino back-end, with the program's own timings, against real
+// firmware builds for the Uno running on simavr behind a pseudo-terminal
+// (support/simulated_uno.h): StandardFirmata and the board's own firmware
+// (firmware/), with the board's start-up, its boot loader, its buffering and
+// its serial line as they are.
 #include "logic/controller_state.h"
 #include "logic/polling.h"
 #include "port/firmata_port.h"
@@ -20,7 +21,9 @@
 #include <optional>
 #include <poll.h>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
+#include <vector>
 
 using std::chrono::milliseconds;
 
@@ -72,9 +75,30 @@ std::string Describe(const std::vector<SimulatedUno::DataEdge>& history)
     return out;
 }
 
-class RealFirmataTest : public ::testing::Test {
+// A firmware build the back-end runs against: its file, the name it
+// greets with, and the motor command its pins take from power-on (0x00:
+// none, the pins float until the program speaks).
+struct Firmware {
+    const char* name;
+    const char* hex;
+    const char* greeting;
+    std::uint8_t motorAtStart;
+};
+
+std::vector<Firmware> Firmwares()
+{
+    std::vector<Firmware> all{
+        {"StandardFirmata", VELANTO_FIRMATA_HEX, "StandardFirmata.ino", 0x00}};
+#ifdef VELANTO_BOARD_FIRMWARE_HEX
+    all.push_back(
+        {"PlacaMotor", VELANTO_BOARD_FIRMWARE_HEX, "Velanto placa motor", Motor(kMotorStopByte)});
+#endif
+    return all;
+}
+
+class RealFirmataFixture : public ::testing::Test {
 protected:
-    SimulatedUno::Options options{VELANTO_FIRMATA_HEX};
+    SimulatedUno::Options options;
     std::unique_ptr<SimulatedUno> uno;
     std::unique_ptr<FirmataPort> port;
     std::vector<PortHealth> told;
@@ -118,10 +142,17 @@ protected:
     std::uint8_t Status() { return port->In(kStatusRegister); }
 };
 
+class RealFirmataTest : public RealFirmataFixture, public ::testing::WithParamInterface<Firmware> {
+protected:
+    RealFirmataTest() { options.hexPath = GetParam().hex; }
+};
+
+const auto kFirmwareName = [](const auto& info) { return std::string(info.param.name); };
+
 // The firmware's pins as the program set them: outputs on 2..5, inputs with
 // their pull-ups on 8..11 (a PC's status lines have pull-ups), and the
 // board's lines read through them.
-TEST_F(RealFirmataTest, ConfiguresThePinsAndReadsTheBoardsLines)
+TEST_P(RealFirmataTest, ConfiguresThePinsAndReadsTheBoardsLines)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     const auto configured = [&] {
@@ -140,14 +171,14 @@ TEST_F(RealFirmataTest, ConfiguresThePinsAndReadsTheBoardsLines)
     uno->SetPushbuttons(false, true);
     uno->PlaceDevice(milliseconds{0});
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x90; })) << int(Status());
-    EXPECT_EQ(port->FirmwareName(), "StandardFirmata.ino");
+    EXPECT_EQ(port->FirmwareName(), GetParam().greeting);
     EXPECT_TRUE(told.empty());
 }
 
 // Every row of the decision table with every state of the latches, on the
 // Uno's pins: the board's lines set, one tick, and the motor pins end at the
 // table's command, reached in one step (no other command on the pins first).
-TEST_F(RealFirmataTest, TheDecisionTableOnThePins)
+TEST_P(RealFirmataTest, TheDecisionTableOnThePins)
 {
     options.travelTime = milliseconds{600000};  // the device stays where it is put
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -221,15 +252,19 @@ struct ResetCase {
     bool withBootLoader;
 };
 
-class RealFirmataResetTest : public RealFirmataTest,
-                             public ::testing::WithParamInterface<ResetCase> {};
+class RealFirmataResetTest : public RealFirmataFixture,
+                             public ::testing::WithParamInterface<std::tuple<Firmware, ResetCase>> {
+protected:
+    RealFirmataResetTest() { options.hexPath = std::get<0>(GetParam()).hex; }
+    const ResetCase& Case() const { return std::get<1>(GetParam()); }
+};
 
 // The board restarts under a running motor (its reset button, a brown-out):
 // every time, the motor comes back to its command without a false end
 // switch on the way, and the program does not take it for a lost board.
 TEST_P(RealFirmataResetTest, TheMotorComesBackToItsCommandAfterEachReset)
 {
-    options.bootLoader = GetParam().bootLoader;
+    options.bootLoader = Case().bootLoader;
     options.travelTime = milliseconds{600000};
     ASSERT_NO_FATAL_FAILURE(Connect());
     uno->PlaceDevice(options.travelTime / 2);
@@ -244,7 +279,7 @@ TEST_P(RealFirmataResetTest, TheMotorComesBackToItsCommandAfterEachReset)
         SCOPED_TRACE(::testing::Message() << "reset " << reset);
         const int resets = uno->Resets();
         uno->ClearDataHistory();
-        uno->Reset(GetParam().withBootLoader);
+        uno->Reset(Case().withBootLoader);
         ASSERT_TRUE(WaitFor([&] { return uno->Resets() > resets; }, kStartMs));
         ASSERT_TRUE(WaitFor([&] { return uno->DataLines() == 0x0A; }, kStartMs))
             << "pins " << int(uno->DataLines()) << ", latches " << int(state.P1Latched)
@@ -254,17 +289,21 @@ TEST_P(RealFirmataResetTest, TheMotorComesBackToItsCommandAfterEachReset)
         EXPECT_EQ(state.P1Latched, 1);
         // From the reset: the pins down, then back to the command. The
         // firmware may carry out a command it kept while starting, and
-        // setting a pin as an output drives it low: a stop on the way is
-        // the board's; the other direction never comes.
+        // setting a pin as an output drives it low, or the firmware stops
+        // the motor from its start: a stop on the way is the board's; the
+        // other direction never comes.
+        const std::uint8_t startStop = std::get<0>(GetParam()).motorAtStart;
         const std::vector<SimulatedUno::DataEdge> motor = MotorHistory(uno->DataHistory());
         for (const auto& edge : motor) {
-            EXPECT_TRUE(edge.lines == 0x00 || edge.lines == Motor(0x0A)) << Describe(motor);
+            EXPECT_TRUE(edge.lines == 0x00 || edge.lines == startStop || edge.lines == Motor(0x0A))
+                << Describe(motor);
         }
         shortest = std::min(shortest, ShortestNs(motor));
     }
     EXPECT_TRUE(told.empty()) << "the program told a lost board " << told.size() << " times";
     EXPECT_EQ(port->CurrentState(), FirmataPort::State::Ready);
-    std::cout << GetParam().name << ": shortest motor command on the pins "
+    std::cout << std::get<0>(GetParam()).name << " " << Case().name
+              << ": shortest motor command on the pins "
               << (shortest == INT64_MAX ? std::string("none")
                                         : std::to_string(shortest / 1000) + " us")
               << "\n";
@@ -272,15 +311,19 @@ TEST_P(RealFirmataResetTest, TheMotorComesBackToItsCommandAfterEachReset)
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, RealFirmataResetTest,
-    ::testing::Values(ResetCase{"Optiboot", SimulatedUno::BootLoader::Optiboot, true},
-                      ResetCase{"CloneBootLoader", SimulatedUno::BootLoader::Clone, true},
-                      ResetCase{"NoBootLoader", SimulatedUno::BootLoader::Optiboot, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::ValuesIn(Firmwares()),
+        ::testing::Values(ResetCase{"Optiboot", SimulatedUno::BootLoader::Optiboot, true},
+                          ResetCase{"CloneBootLoader", SimulatedUno::BootLoader::Clone, true},
+                          ResetCase{"NoBootLoader", SimulatedUno::BootLoader::Optiboot, false})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 // A hung firmware is told once as lost and taken back when it restarts; an
 // unplugged board the same when it is plugged in again. The motor command
 // comes back with it.
-TEST_F(RealFirmataTest, HungAndUnpluggedBoardsAreTakenBack)
+TEST_P(RealFirmataTest, HungAndUnpluggedBoardsAreTakenBack)
 {
     options.travelTime = milliseconds{600000};
     ASSERT_NO_FATAL_FAILURE(Connect());
@@ -306,6 +349,9 @@ TEST_F(RealFirmataTest, HungAndUnpluggedBoardsAreTakenBack)
     EXPECT_TRUE(WaitFor([&] { return uno->DataLines() == 0x0A; }));
     EXPECT_TRUE(WaitFor([&] { return Status() == 0x00; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Firmwares, RealFirmataTest, ::testing::ValuesIn(Firmwares()),
+                         kFirmwareName);
 
 // The table of StandardFirmata's answers, held to the real firmware: each
 // case after a system reset, on the line as a host opens it.

@@ -2,20 +2,22 @@
 
 #include "support/device_travel.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <avr_extint.h>
 #include <avr_ioport.h>
 #include <avr_uart.h>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <poll.h>
 #include <sim_avr.h>
-#include <sim_hex.h>
 #include <sim_irq.h>
 #include <termios.h>
 #include <thread>
@@ -41,6 +43,12 @@ constexpr std::int64_t kOptibootLeaveNs = 16'000'000;
 
 // Data space addresses of the atmega328p's port registers.
 constexpr avr_io_addr_t kDdrB = 0x24, kPortB = 0x25, kDdrD = 0x2A, kPortD = 0x2B;
+// MCUSR, where a boot loader reads why the chip restarted, and its bits.
+constexpr avr_io_addr_t kMcusr = 0x54;
+// UART0's speed: its divider and the double-speed bit (U2X0, bit 1 of UCSR0A).
+constexpr avr_io_addr_t kUcsr0A = 0xC0, kUbrr0L = 0xC4, kUbrr0H = 0xC5;
+constexpr avr_io_addr_t kWdtcsr = 0x60;  // the watchdog's control: WDIE 0x40, WDE 0x08
+constexpr std::uint8_t kPowerOnReset = 0x01, kExternalReset = 0x02, kBrownOutReset = 0x04;
 
 std::int64_t NowNs()
 {
@@ -67,6 +75,11 @@ struct SimulatedUno::Sim {
 
     avr_t* avr = nullptr;
     bool loaded = false;
+    // A boot loader of its own in the boot section: the chip runs it.
+    bool realBoot = false;
+    avr_flashaddr_t bootStart = 0;  // bytes
+    bool inBoot = false;
+    avr_flashaddr_t lastPc = 0;
     avr_irq_t* uartIn = nullptr;
     std::array<avr_irq_t*, 4> statusPins{};
 
@@ -87,6 +100,7 @@ struct SimulatedUno::Sim {
     bool p1 = false, p2 = false;
     std::array<int, 4> inputLevels{-1, -1, -1, -1};
     bool redrive = false;
+    bool driving = false;  // our own drive of the status pins under way
     std::uint8_t portD = 0, ddrD = 0;
     std::uint8_t lines = 0;
     std::vector<DataEdge> history;
@@ -130,6 +144,15 @@ struct SimulatedUno::Sim {
     {
         static_cast<Sim*>(param)->redrive = true;
     }
+    // simavr also sets an input pin to its pull-up when the port is written
+    // with the value it already had, which the port's own notice skips: a
+    // status pin that leaves its line's level is driven again.
+    static void OnStatusPin(avr_irq_t* irq, std::uint32_t value, void* param)
+    {
+        auto* sim = static_cast<Sim*>(param);
+        if (sim->driving || irq->irq >= sim->inputLevels.size()) return;
+        if (static_cast<int>(value) != sim->inputLevels[irq->irq]) sim->redrive = true;
+    }
     static void OnUartOut(avr_irq_t*, std::uint32_t value, void* param)
     {
         auto* sim = static_cast<Sim*>(param);
@@ -143,13 +166,16 @@ struct SimulatedUno::Sim {
         avr_init(avr);
         avr->frequency = kFrequency;
         avr->log = LOG_NONE;
-        ihex_chunk_p chunks = nullptr;
-        const int count = read_ihex_chunks(options.hexPath.c_str(), &chunks);
-        if (count <= 0) return false;
-        for (int i = 0; i < count; ++i) {
-            avr_loadcode(avr, chunks[i].data, chunks[i].size, chunks[i].baseaddr);
+        realBoot = !options.bootLoaderHex.empty();
+        if (!options.hexPath.empty() && LoadHex(options.hexPath) < 0) return false;
+        if (realBoot) {
+            const std::int64_t start = LoadHex(options.bootLoaderHex);
+            if (start < 0) return false;
+            bootStart = static_cast<avr_flashaddr_t>(start);
+            avr->reset_pc = bootStart;  // BOOTRST programmed
+        } else if (options.hexPath.empty()) {
+            return false;
         }
-        free_ihex_chunks(chunks);
 
         uartIn = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT);
         avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT),
@@ -169,37 +195,126 @@ struct SimulatedUno::Sim {
         for (int i = 0; i < 4; ++i) {
             statusPins[static_cast<std::size_t>(i)] =
                 avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('B'), i);
+            avr_irq_register_notify(statusPins[static_cast<std::size_t>(i)], &Sim::OnStatusPin,
+                                    this);
         }
         travel = std::make_unique<DeviceTravel>(
             [this] { return milliseconds{(NowNs() - startNs) / 1'000'000}; }, options.travelTime);
         return true;
     }
 
-    // The firmware starts from its reset vector, as after the boot loader.
-    void StartFirmware(std::int64_t now)
+    // Returns the lowest address of the file's code, -1 when it cannot be
+    // read. Read here rather than by simavr, which refuses the start address
+    // records (type 03) boot loaders' files carry.
+    std::int64_t LoadHex(const std::string& path)
     {
-        avr_reset(avr);
-        // simavr polls a low INT0/INT1 on every cycle and turns that on again
-        // at each reset; the firmware uses neither, and the polling would slow
-        // the board below real time.
+        std::ifstream file(path);
+        std::string line;
+        std::int64_t lowest = INT64_MAX;
+        std::uint32_t base = 0;
+        while (std::getline(file, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.size() < 11 || line[0] != ':' || line.size() % 2 == 0) return -1;
+            std::vector<std::uint8_t> bytes;
+            for (std::size_t i = 1; i + 1 < line.size(); i += 2) {
+                bytes.push_back(
+                    static_cast<std::uint8_t>(std::stoi(line.substr(i, 2), nullptr, 16)));
+            }
+            const std::size_t count = bytes[0];
+            if (bytes.size() != count + 5) return -1;
+            std::uint8_t sum = 0;
+            for (std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
+            if (sum != 0) return -1;
+            const std::uint32_t address = (bytes[1] << 8) | bytes[2];
+            const std::uint8_t* payload = bytes.data() + 4;
+            switch (bytes[3]) {
+            case 0x00:
+                // Some boot loaders' files carry bytes past the flash's end.
+                if (base + address + count > avr->flashend + 1u) break;
+                avr_loadcode(avr, const_cast<std::uint8_t*>(payload),
+                             static_cast<std::uint32_t>(count), base + address);
+                lowest = std::min<std::int64_t>(lowest, base + address);
+                break;
+            case 0x01: return lowest == INT64_MAX ? -1 : lowest;
+            case 0x02: base = ((payload[0] << 8) | payload[1]) << 4; break;
+            case 0x04: base = ((payload[0] << 8) | payload[1]) << 16; break;
+            default: break;  // start addresses: the chip starts at its reset vector
+            }
+        }
+        return lowest == INT64_MAX ? -1 : lowest;
+    }
+
+    // What every reset of simavr's turns on again and the board must not
+    // have: simavr polls a low INT0/INT1 on every cycle, which the firmware
+    // does not use and which would slow the board below real time; a console
+    // echo and sleeping on UART polls (the pacing is ours).
+    void QuietChip()
+    {
         avr_extint_set_strict_lvl_trig(avr, 0, 0);
         avr_extint_set_strict_lvl_trig(avr, 1, 0);
-        // No console echo and no sleeping on UART polls: the pacing is ours.
         std::uint32_t flags = 0;
         avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &flags);
+    }
+
+    // The chip restarts from its reset vector, for the reason given.
+    void ResetChip(std::uint8_t cause, std::int64_t now)
+    {
+        avr_reset(avr);
+        avr->data[kMcusr] = cause;
+        QuietChip();
         offsetNs = now - static_cast<std::int64_t>(static_cast<double>(avr->cycle) * kNsPerCycle);
         portD = ddrD = 0;
         inputLevels.fill(-1);
         DriveInputs();
         power = Power::Running;
-        ++resets;
+        lastPc = avr->pc;
+        inBoot = realBoot && avr->pc >= bootStart;
+        if (!inBoot) ++resets;
     }
 
-    void EnterReset(bool bootLoader, std::int64_t now)
+    // The firmware starts from its reset vector, as after the boot loader.
+    void StartFirmware(std::int64_t now) { ResetChip(kExternalReset, now); }
+
+    void EnterReset(bool bootLoader, std::int64_t now, std::uint8_t cause = kExternalReset)
     {
         SetLines(0, now);  // the pins float in reset; the board's inputs read low
+        if (realBoot) {
+            // The boot loader itself decides from the cause whether to wait.
+            ResetChip(bootLoader ? cause : kBrownOutReset, now);
+            return;
+        }
         power = Power::BootLoader;
         holdEndNs = now + (bootLoader ? std::chrono::nanoseconds(options.bootHold).count() : 0);
+    }
+
+    // The boot loaders switch the watchdog off as they jump to the firmware
+    // (after a watchdog reset too), which simavr misses after its own
+    // watchdog reset: the firmware would restart every 16 ms, as no real
+    // board does. The same timed write of WDCE and WDE, then of 0.
+    void WatchdogOff()
+    {
+        auto& io = avr->io[AVR_DATA_TO_IO(kWdtcsr)];
+        if (!io.w.c || !(avr->data[kWdtcsr] & 0x48)) return;
+        io.w.c(avr, kWdtcsr, 0x18, io.w.param);
+        io.w.c(avr, kWdtcsr, 0x00, io.w.param);
+    }
+
+    // A boot loader's own restart (its watchdog) or its jump to the firmware.
+    void FollowBoot()
+    {
+        const avr_flashaddr_t pc = avr->pc;
+        if (pc == bootStart && lastPc != bootStart) {
+            QuietChip();
+            portD = ddrD = 0;
+            UpdateLines();
+            inputLevels.fill(-1);
+            inBoot = true;
+        } else if (inBoot && pc < bootStart) {
+            inBoot = false;
+            ++resets;
+            WatchdogOff();
+        }
+        lastPc = pc;
     }
 
     // The board's lines on pins 8..11 from the panel and the device's place.
@@ -211,6 +326,7 @@ struct SimulatedUno::Sim {
         if (power == Power::Off) return;
         if (redrive) inputLevels.fill(-1);
         redrive = false;
+        driving = true;
         for (std::size_t i = 0; i < levels.size(); ++i) {
             if (levels[i] == inputLevels[i]) continue;
             // simavr skips a level its pin already had by its own account,
@@ -220,6 +336,28 @@ struct SimulatedUno::Sim {
             inputLevels[i] = levels[i];
             avr_raise_irq(statusPins[i], static_cast<std::uint32_t>(levels[i]));
         }
+        driving = false;
+    }
+
+    // With a boot loader of its own, the chip's UART and the host's line
+    // must agree on the speed (within 5 %, as a UART tolerates): a byte sent
+    // at another speed arrives as noise, which boot loaders ignore, and is
+    // left out. (Without one, every byte goes through, whatever the speeds.)
+    bool SpeedsAgree() const
+    {
+        if (!realBoot) return true;
+        termios line{};
+        if (master < 0 || ::tcgetattr(master, &line) != 0) return false;
+        const speed_t speed = ::cfgetospeed(&line);
+        const double host = speed == B115200  ? 115200
+                            : speed == B57600 ? 57600
+                            : speed == B19200 ? 19200
+                            : speed == B9600  ? 9600
+                                              : 0;
+        const auto& data = avr->data;
+        const unsigned ubrr = data[kUbrr0L] | ((data[kUbrr0H] & 0x0F) << 8);
+        const double board = kFrequency / ((data[kUcsr0A] & 0x02 ? 8.0 : 16.0) * (ubrr + 1));
+        return host > 0 && std::abs(board / host - 1.0) < 0.05;
     }
 
     void DeliverToBoard(std::int64_t now)
@@ -229,6 +367,7 @@ struct SimulatedUno::Sim {
             toBoard.pop_front();
             switch (power) {
             case Power::Running:
+                if (!SpeedsAgree()) break;
                 ++bytesToBoard;
                 avr_raise_irq(uartIn, byte);
                 break;
@@ -255,6 +394,7 @@ struct SimulatedUno::Sim {
                     power = Power::Hung;
                     break;
                 }
+                if (realBoot) FollowBoot();
             }
             DriveInputs();
         }
@@ -265,6 +405,7 @@ struct SimulatedUno::Sim {
         while (!toHost.empty() && toHost.front().atNs <= now) {
             const std::uint8_t byte = toHost.front().value;
             toHost.pop_front();
+            if (!SpeedsAgree()) continue;
             if (lineOpen && master >= 0 && ::write(master, &byte, 1) == 1) ++bytesToHost;
         }
     }
@@ -399,7 +540,8 @@ void SimulatedUno::Plug()
     if (!sim_->loaded || !sim_->OpenPty()) return;
     // Power on: optiboot runs only after an external reset; a clone's boot
     // loader runs at every start.
-    sim_->EnterReset(sim_->options.bootLoader == BootLoader::Clone, NowNs());
+    sim_->EnterReset(sim_->realBoot || sim_->options.bootLoader == BootLoader::Clone, NowNs(),
+                     kPowerOnReset);
 }
 
 void SimulatedUno::Unplug()
@@ -425,7 +567,15 @@ void SimulatedUno::Hang()
 bool SimulatedUno::FirmwareRunning() const
 {
     std::lock_guard lock(sim_->mutex);
-    return sim_->power == Sim::Power::Running;
+    return sim_->power == Sim::Power::Running && !sim_->inBoot;
+}
+
+std::vector<std::uint8_t> SimulatedUno::ApplicationFlash(std::size_t size) const
+{
+    std::lock_guard lock(sim_->mutex);
+    if (!sim_->avr) return {};
+    size = std::min<std::size_t>(size, sim_->realBoot ? sim_->bootStart : sim_->avr->flashend + 1);
+    return {sim_->avr->flash, sim_->avr->flash + size};
 }
 
 void SimulatedUno::SetPushbuttons(bool p1, bool p2)

@@ -14,8 +14,11 @@
 // line resets the board (DTR), which then spends the boot loader's hold
 // before the firmware starts. The Uno's optiboot leaves 16 ms after a byte
 // that is not a programming command; older boot loaders of clones hold
-// their whole time. The simulation runs in a thread of its own; every member
-// may be called from any thread.
+// their whole time. With a boot loader's own build (Options::bootLoaderHex)
+// the chip runs it from its boot section (the BOOTRST fuse), as a real board
+// does: it sees the reset's cause, programs the flash from the line (avrdude),
+// and starts the firmware in the flash. The simulation runs in a thread of
+// its own; every member may be called from any thread.
 #pragma once
 
 #include <chrono>
@@ -35,6 +38,10 @@ public:
         BootLoader bootLoader = BootLoader::Optiboot;
         std::chrono::milliseconds bootHold{1000};
         std::chrono::milliseconds travelTime{400};
+        // A boot loader's hex (an empty hexPath then leaves the application
+        // flash blank, as a new chip's is); bootLoader and bootHold are then
+        // the boot loader's own.
+        std::string bootLoaderHex{};
     };
     // A change of the levels of pins 2..5 (D0..D3 as bits 0..3), in
     // nanoseconds of the steady clock.
@@ -61,6 +68,8 @@ public:
     void Reset(bool bootLoader);
     void Hang();                   // the firmware stops: reads nothing, sends nothing, until reset
     bool FirmwareRunning() const;  // out of reset and the boot loader, not hung
+    // The application section's bytes as they are in the chip's flash now.
+    std::vector<std::uint8_t> ApplicationFlash(std::size_t size) const;
 
     // The board's front panel and mechanics.
     void SetPushbuttons(bool p1, bool p2);
