@@ -3,6 +3,7 @@
 // controls' events call.
 #pragma once
 
+#include "app/spoken_practical.h"
 #include "app/student/student_plant.h"
 #include "logic/recorder.h"
 #include "platform/strip_loader.h"
@@ -239,6 +240,11 @@ private:
     bool IsBackground(const QWidget* widget) const;
     void WireStudentItem();
     void ShowStudentDevice();
+    // The practical as a screen reader says it: once the passes of an event
+    // are over, what changed since the last sentence.
+    PracticalState Practical() const;
+    void NarrateSoon();
+    void Narrate();
 
     QStringList stripFolders_;
     bool activated_ = false;
@@ -253,4 +259,6 @@ private:
     QAction* studentItem_ = nullptr;
     QAction* copyDeviceItem_ = nullptr;
     QString studentDevice_;
+    PracticalState spoken_;
+    bool narrationDue_ = false;
 };

@@ -15,6 +15,9 @@ public:
 
     // Shows `text` as the latest message, with the time it came.
     void Say(const QString& text);
+    // Has assistive technology say `text` at once, as a notification, without
+    // showing it on the line or keeping it in the history.
+    void Announce(const QString& text);
     // The messages of the run, the oldest first, each with its time.
     const QStringList& History() const { return history_; }
 
@@ -25,6 +28,7 @@ protected:
 private:
     void ShowElided();
 
+    QWidget* notice_;  // never shown: the notification a screen reader speaks
     QString latest_;
     QStringList history_;
 };
