@@ -67,6 +67,7 @@ TForm1::TForm1(SignalRecorder& recorder, QWidget* parent, const QStringList& str
     : QWidget(parent), stripFolders_(stripFolders), recorder_(recorder)
 {
     InstallWidgetAccessibility();  // before any of our controls is asked for
+    InstallWindowAccessibility();
     CreateControls();
     page_ = std::make_unique<SimulatorPage>(*this, recorder_);
     page_->ListenToStatus([this](std::uint8_t status) {
@@ -261,6 +262,7 @@ void TForm1::Edit1Change(QObject*)
     DAta1->SetValue(10);
     ShowOnDigit(Data0, LowNibble(b));
     ShowOnDigit(DAta1, HighNibble(b));
+    NameByteBoxes(*this);
 }
 
 void TForm1::Edit2Change(QObject*)
@@ -269,6 +271,7 @@ void TForm1::Edit2Change(QObject*)
     const std::uint8_t v = static_cast<std::uint8_t>(Edit2->text().toInt() & 0xFF);
     Digit->SetFrameActual(LowNibble(v) + 1);
     Digit2->SetFrameActual(HighNibble(v) + 1);
+    NameByteBoxes(*this);
 }
 
 void TForm1::SpinButton1UpClick(QObject*)

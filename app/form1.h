@@ -202,6 +202,8 @@ public:
     CronogramaWindow* ShowCronograma();
     CronogramaWindow* Cronograma() const { return cronograma_; }
     QMenu* BackgroundMenu() const { return backgroundMenu_; }
+    // The same menu opened from the keyboard, over the control with the focus.
+    void OpenBackgroundMenuFromKeyboard();
 
     // A student's program in command (app/form1_student.cpp): our polling
     // writes nothing and the page "Simulador" is the plant the program drives

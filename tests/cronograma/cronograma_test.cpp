@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -1690,6 +1691,23 @@ void RightClickMenu(QWidget* under, QPoint at)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, under->mapToGlobal(at));
     QCoreApplication::sendEvent(under, &event);
+}
+
+TEST_F(FormFixture, TheMenuKeyAndShiftF10OpenTheBackgroundMenuOverTheFocusedControl)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QMenu* menu = form->BackgroundMenu();
+    for (QKeyCombination key : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        form->Edit1->setFocus();
+        QTest::keyClick(form->Edit1, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(menu->isVisible());
+        // The first item is the current one, for a screen reader to say.
+        EXPECT_EQ(menu->activeAction(), menu->actions().constFirst());
+        menu->hide();
+    }
 }
 
 TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)

@@ -40,13 +40,11 @@ protected:
     void StartDesktop() override
     {
         // The tools, by the Debian package that brings each.
-        for (auto [tool, package] : {std::pair{"orca", "orca"},
-                                     std::pair{"speech-dispatcher", "speech-dispatcher"},
-                                     std::pair{"espeak-ng", "espeak-ng"},
-                                     std::pair{"openbox", "openbox"},
-                                     std::pair{"dbus-daemon", "dbus"},
-                                     std::pair{"localedef", "libc-bin"},
-                                     std::pair{"unshare", "util-linux"}}) {
+        for (auto [tool, package] :
+             {std::pair{"orca", "orca"}, std::pair{"speech-dispatcher", "speech-dispatcher"},
+              std::pair{"espeak-ng", "espeak-ng"}, std::pair{"openbox", "openbox"},
+              std::pair{"dbus-daemon", "dbus"}, std::pair{"localedef", "libc-bin"},
+              std::pair{"unshare", "util-linux"}}) {
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 << tool << " is missing: install the package " << package;
         }
@@ -112,7 +110,8 @@ protected:
                    orca_.waitForFinished(0);
         });
         if (!ready || !Said().contains(kOrcaReady + u'.')) {
-            GTEST_SKIP() << "Orca did not start its speech: " << ReadAll(shots_ + QStringLiteral("/orca.out")).toStdString();
+            GTEST_SKIP() << "Orca did not start its speech: "
+                         << ReadAll(shots_ + QStringLiteral("/orca.out")).toStdString();
         }
     }
 
@@ -178,9 +177,9 @@ protected:
             return std::ranges::all_of(expected, [&](const QString& e) { return all.contains(e); });
         };
         const bool came = WaitUntil(holdsAll, std::chrono::seconds(30));
-        EXPECT_TRUE(came) << "after " << keys.join(u' ').toStdString() << " Orca said only: "
-                          << Joined(heard).toStdString() << "\nexpected: "
-                          << Joined(expected).toStdString();
+        EXPECT_TRUE(came) << "after " << keys.join(u' ').toStdString()
+                          << " Orca said only: " << Joined(heard).toStdString()
+                          << "\nexpected: " << Joined(expected).toStdString();
         Calm();
         return Said().mid(before);
     }
@@ -234,8 +233,9 @@ qsizetype Count(const QStringList& said, const QString& text)
 TEST_F(OrcaTest, ThePracticalIsSpokenAsItHappens)
 {
     // The window, by its title, as Orca meets it.
-    ASSERT_TRUE(WaitUntil([&] { return Joined(Said()).contains(QStringLiteral("Controladora motor cc")); }))
-        << Joined(Said()).toStdString();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Joined(Said()).contains(QStringLiteral("Controladora motor cc"));
+    })) << Joined(Said()).toStdString();
     Calm();
 
     // P2: the stair lift goes down to S2 and stops there.
@@ -249,9 +249,8 @@ TEST_F(OrcaTest, ThePracticalIsSpokenAsItHappens)
     EXPECT_TRUE(idle.isEmpty()) << Joined(idle).toStdString();
 
     // P1: back up to S1.
-    Press({QStringLiteral("alt+5")},
-          {QStringLiteral("P1 pulsado"), QStringLiteral("sentido de P1"), QStringLiteral("S1"),
-           QStringLiteral("Motor parado")});
+    Press({QStringLiteral("alt+5")}, {QStringLiteral("P1 pulsado"), QStringLiteral("sentido de P1"),
+                                      QStringLiteral("S1"), QStringLiteral("Motor parado")});
 
     // The board's page: the polling on, then off.
     Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Controladora motor")});
@@ -260,3 +259,28 @@ TEST_F(OrcaTest, ThePracticalIsSpokenAsItHappens)
 }
 
 }  // namespace
+
+TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
+{
+    ASSERT_TRUE(WaitUntil([&] { return Joined(Said()).contains(QStringLiteral("Simulador")); }))
+        << Joined(Said()).toStdString();
+    Calm();
+    // The window's title, asked for (Orca's key and keypad Enter).
+    Press({QStringLiteral("Insert+KP_Enter")}, {QStringLiteral("Controladora motor cc")});
+
+    // The device buttons: Down chooses the next one, as Right does.
+    Press({QStringLiteral("Tab")}, {QStringLiteral("Escalera")});
+    Press({QStringLiteral("Down")}, {QStringLiteral("Puerta")});
+    Press({QStringLiteral("Up")}, {QStringLiteral("Escalera")});
+
+    // The data byte as one reading.
+    Press({QStringLiteral("Tab")}, {QStringLiteral("Byte de datos: 0000 ")});
+
+    // The menu of the page's background from the keyboard.
+    Press({QStringLiteral("shift+F10")}, {QStringLiteral("Cronograma de señales")});
+    Press({QStringLiteral("Escape")}, {});
+
+    // The cronograma, a window with its title.
+    Press({QStringLiteral("F3")}, {QStringLiteral("Cronograma")});
+    Press({QStringLiteral("Insert+KP_Enter")}, {QStringLiteral("Cronograma")});
+}
