@@ -1,9 +1,9 @@
 #include "app/message_line.h"
 
+#include "platform/announcer.h"
 #include "platform/message_box.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QTime>
 
@@ -12,28 +12,10 @@ namespace {
 // A run's messages kept for the history: enough for a lesson, bounded.
 constexpr qsizetype kHistoryLimit = 200;
 
-const QString kNoticeName = QStringLiteral("AnnouncedMessage");
-
-// The notice reads as a notification: Orca speaks one when it is shown,
-// whichever control has the focus.
-QAccessibleInterface* NoticeFactory(const QString& className, QObject* object)
-{
-    if (className != QLatin1String("QWidget") || object->objectName() != kNoticeName)
-        return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-}
-
 }  // namespace
 
-MessageLine::MessageLine(QWidget* parent) : QLabel(parent), notice_(new QWidget(this))
+MessageLine::MessageLine(QWidget* parent) : QLabel(parent), notice_(new Announcer(this))
 {
-    static const bool factory = [] {
-        QAccessible::installFactory(NoticeFactory);
-        return true;
-    }();
-    (void)factory;
-    notice_->setObjectName(kNoticeName);
-    notice_->hide();
     setObjectName(QStringLiteral("MessageLine"));
     setAccessibleName(QStringLiteral("Último mensaje"));
     setTextFormat(Qt::PlainText);
@@ -56,17 +38,7 @@ void MessageLine::Say(const QString& text)
     Announce(text);
 }
 
-void MessageLine::Announce(const QString& text)
-{
-    if (text.isEmpty()) return;
-    QString one = text;
-    one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    notice_->setAccessibleName(one.simplified());
-    if (!QAccessible::isActive()) return;
-    // The notice stays hidden; "shown" is what makes a screen reader speak it.
-    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-}
+void MessageLine::Announce(const QString& text) { notice_->Say(text); }
 
 void MessageLine::ShowElided()
 {

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QStringList>
 
+class Announcer;
+
 class MessageLine final : public QLabel {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ protected:
 private:
     void ShowElided();
 
-    QWidget* notice_;  // never shown: the notification a screen reader speaks
+    Announcer* notice_;
     QString latest_;
     QStringList history_;
 };

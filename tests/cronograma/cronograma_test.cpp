@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -845,6 +846,34 @@ TEST(CronogramaView, EveryKeyOfTheTableIsOneActionsAndNamedInTheHints)
 }
 
 // ---- The window ----
+
+TEST(CronogramaWindowTest, TheLiveScrollBarMovesOnceASecondAndAtOnceForTheUser)
+{
+    std::int64_t now = 30'000'000;
+    SignalRecorder recorder([&now] { return now; });
+    CronogramaWindow window(recorder);
+    auto* bar = window.findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    now += 60'000'000;
+    window.Tick();
+    // Three seconds live, a tick every 40 ms. Each move of the bar is an
+    // event for assistive technology: it moves once a second of the record.
+    int moves = 0;
+    for (int tick = 0; tick < 75; ++tick) {
+        const int was = bar->value();
+        now += 40'000;
+        window.Tick();
+        if (bar->value() != was) ++moves;
+    }
+    EXPECT_GE(moves, 2);
+    EXPECT_LE(moves, 4);
+    EXPECT_GE(bar->value(), 62'000);  // it followed the record all the same
+
+    // Paused, the user's move shows on the bar at once.
+    window.SetPaused(true);
+    window.ShowUntil(30'500'000);
+    EXPECT_EQ(bar->value(), 30'500);
+}
 
 TEST(CronogramaWindowTest, FollowsThePresentUntilPausedAndKeepsItsSpanInRange)
 {

@@ -280,7 +280,13 @@ TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
     Press({QStringLiteral("shift+F10")}, {QStringLiteral("Cronograma de señales")});
     Press({QStringLiteral("Escape")}, {});
 
-    // The cronograma, a window with its title.
+    // The cronograma, a window with its title, quiet while it runs live.
     Press({QStringLiteral("F3")}, {QStringLiteral("Cronograma")});
     Press({QStringLiteral("Insert+KP_Enter")}, {QStringLiteral("Cronograma")});
+    const QStringList live = SaidIn(std::chrono::seconds(5));
+    EXPECT_TRUE(live.isEmpty()) << Joined(live).toStdString();
+    // The line the arrows choose, and the edge they move the cursor to.
+    Press({QStringLiteral("Down")}, {QStringLiteral("D1 (motor P1): ")});
+    Press({QStringLiteral("Up")}, {QStringLiteral("D0 (motor P2): ")});
+    Press({QStringLiteral("Left")}, {QStringLiteral("D0 (motor P2): "), QStringLiteral(" s")});
 }
