@@ -290,3 +290,30 @@ TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
     Press({QStringLiteral("Up")}, {QStringLiteral("D0 (motor P2): ")});
     Press({QStringLiteral("Left")}, {QStringLiteral("D0 (motor P2): "), QStringLiteral(" s")});
 }
+
+TEST_F(OrcaTest, AMinuteOfTheLiveCronogramaLeavesOrcaQuietAndAnswering)
+{
+    ASSERT_TRUE(WaitUntil([&] { return Joined(Said()).contains(QStringLiteral("Simulador")); }))
+        << Joined(Said()).toStdString();
+    Calm();
+    Press({QStringLiteral("F3")}, {QStringLiteral("Cronograma")});
+    // A minute live with nothing changing: nothing is said.
+    const QStringList live = SaidIn(std::chrono::seconds(60));
+    EXPECT_TRUE(live.isEmpty()) << Joined(live).toStdString();
+    // Tab still reaches Orca and is answered; how soon goes to the log.
+    for (int press = 0; press < 3; ++press) {
+        const qsizetype before = Said().size();
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(display_->Type({QStringLiteral("Tab")}));
+        QStringList heard;
+        const bool answered = WaitUntil([&] {
+            heard = Said().mid(before);
+            return std::ranges::any_of(heard, [](const QString& s) { return s != "tab"; });
+        });
+        EXPECT_TRUE(answered) << "Tab was not answered: " << Joined(heard).toStdString();
+        std::cout << "Tab to speech: " << clock.elapsed() << " ms (" << Joined(heard).toStdString()
+                  << ")\n";
+        Calm();
+    }
+}
