@@ -34,7 +34,7 @@ struct Reading {
     QJsonArray objects;
     QJsonObject Object(const QString& name) const
     {
-        for (const QJsonValue& o : objects) {
+        for (const auto& o : objects) {
             if (Named(o[QStringLiteral("name")].toString(), name)) return o.toObject();
         }
         return {};
@@ -61,7 +61,7 @@ struct Reading {
     QStringList Actions(const QString& name) const
     {
         QStringList names;
-        for (const QJsonValue& a : Object(name)[QStringLiteral("actions")].toArray())
+        for (const auto& a : Object(name)[QStringLiteral("actions")].toArray())
             names << a[QStringLiteral("name")].toString();
         return names;
     }
