@@ -176,7 +176,7 @@ protected:
             const QString all = Joined(heard);
             return std::ranges::all_of(expected, [&](const QString& e) { return all.contains(e); });
         };
-        const bool came = WaitUntil(holdsAll, std::chrono::seconds(30));
+        const bool came = WaitUntil(holdsAll);
         EXPECT_TRUE(came) << "after " << keys.join(u' ').toStdString()
                           << " Orca said only: " << Joined(heard).toStdString()
                           << "\nexpected: " << Joined(expected).toStdString();
