@@ -17,7 +17,8 @@
 namespace {
 
 // The Menu key reaches the control with the focus as a key of its own, and
-// no shortcut sees it: it is taken here, for the controls of this window.
+// X11 also sends it a context menu "from the keyboard" (a line edit would
+// open its own): both are taken here, for the controls of this window.
 class MenuKeyFilter : public QObject {
 public:
     explicit MenuKeyFilter(TForm1& form) : QObject(&form), form_(form) {}
@@ -25,8 +26,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress) return false;
-        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Menu) return false;
+        const bool menuKey = event->type() == QEvent::KeyPress &&
+                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+        const bool fromKeyboard =
+            event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        if (!menuKey && !fromKeyboard) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != &form_) return false;
         form_.OpenBackgroundMenuFromKeyboard();

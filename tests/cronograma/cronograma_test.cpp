@@ -1737,6 +1737,12 @@ TEST_F(FormFixture, TheMenuKeyAndShiftF10OpenTheBackgroundMenuOverTheFocusedCont
         EXPECT_EQ(menu->activeAction(), menu->actions().constFirst());
         menu->hide();
     }
+    // X11 turns the Menu key into a context menu from the keyboard as well.
+    QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                   form->Edit1->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(form->Edit1, &fromKeyboard);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)

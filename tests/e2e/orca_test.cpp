@@ -277,6 +277,8 @@ TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
     Press({QStringLiteral("Tab")}, {QStringLiteral("Byte de datos: 0000 ")});
 
     // The menu of the page's background from the keyboard.
+    Press({QStringLiteral("Menu")}, {QStringLiteral("Cronograma de señales")});
+    Press({QStringLiteral("Escape")}, {});
     Press({QStringLiteral("shift+F10")}, {QStringLiteral("Cronograma de señales")});
     Press({QStringLiteral("Escape")}, {});
 
