@@ -70,7 +70,7 @@ protected:
                                      QStringLiteral("-f"), QStringLiteral("UTF-8"),
                                      root + QStringLiteral("/locale/es_ES.UTF-8")}),
                   0)
-            << "localedef could not build es_ES.UTF-8 (package locales or libc-bin)";
+            << "localedef could not build es_ES.UTF-8: install the package locales";
 
         bus_.setProcessEnvironment(Environment());
         bus_.start(QStringLiteral("dbus-daemon"),
