@@ -9,7 +9,10 @@
 #include "widgets/tjcheck.h"
 #include "widgets/tplayframe.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -57,8 +60,6 @@ constexpr Naming kNamings[] = {
     {"Data0", "Nibble bajo del byte de datos en hexadecimal", ""},
     {"Digit2", "Nibble alto del byte de estado en hexadecimal", ""},
     {"Digit", "Nibble bajo del byte de estado en hexadecimal", ""},
-    {"Edit1", "Byte de datos en decimal", ""},
-    {"Edit2", "Byte de estado en decimal", ""},
     {"hb", "", "Nibble alto del byte de datos en decimal"},
     {"lb", "", "Nibble bajo del byte de datos en decimal"},
     {"SpinButton1", "Ajuste del byte de datos", ""},
@@ -97,7 +98,25 @@ QString StatusBitName(int bit)
         .arg(Line(BoardRegister::Status, bit));
 }
 
+// Plain widgets made windows read as fillers; a window has a frame's role.
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("TForm1") && className != QLatin1String("CronogramaWindow"))
+        return nullptr;
+    auto* w = qobject_cast<QWidget*>(object);
+    return w && w->isWindow() ? new QAccessibleWidget(w, QAccessible::Window) : nullptr;
+}
+
 }  // namespace
+
+void InstallWindowAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(WindowFactory);
+        return true;
+    }();
+    (void)installed;
+}
 
 QString DevicePositionText(std::size_t device, int frame, int frames, bool running, bool forwards)
 {
@@ -118,6 +137,25 @@ QString DevicePositionText(std::size_t device, int frame, int frames, bool runni
         .arg(QString::fromUtf8(kDevices.at(device).caption), position)
         .arg(frame)
         .arg(frames);
+}
+
+QString ByteReading(const QString& byteName, std::uint8_t value)
+{
+    const QString bits = QStringLiteral("%1").arg(value, 8, 2, QLatin1Char('0'));
+    return QStringLiteral("%1: %2 %3, %4, %5")
+        .arg(byteName, bits.left(4), bits.mid(4),
+             QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper())
+        .arg(value);
+}
+
+void NameByteBoxes(TForm1& form)
+{
+    for (auto [box, name] : {std::pair{form.Edit1, QStringLiteral("Byte de datos")},
+                             std::pair{form.Edit2, QStringLiteral("Byte de estado")}}) {
+        const QString reading =
+            ByteReading(name, static_cast<std::uint8_t>(box->text().toInt() & 0xFF));
+        if (box->accessibleName() != reading) box->setAccessibleName(reading);
+    }
 }
 
 void DescribePolling(TForm1& form)
@@ -152,6 +190,7 @@ void ApplyAccessibleNames(TForm1& form)
         Q_ASSERT_X(w, "ApplyAccessibleNames", n.objectName);
         if (w) Name(w, QString::fromUtf8(n.name), QString::fromUtf8(n.description));
     }
+    NameByteBoxes(form);
     Name(form.TabbedNotebook1->Page(0), QStringLiteral("Simulador"), {});
     Name(form.TabbedNotebook1->Page(1), QStringLiteral("Controladora motor"), {});
 

@@ -6,10 +6,15 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 
 class TForm1;
 
 void ApplyAccessibleNames(TForm1& form);
+
+// Makes the program's own windows (the main one, the cronograma) read as
+// frames with their titles. Safe to call more than once.
+void InstallWindowAccessibility();
 
 // The description of " &Activar/Desactivar ": whether the polling runs, and
 // the board in use (its hint). Called whenever either changes.
@@ -20,3 +25,11 @@ void DescribePolling(TForm1& form);
 // of the P1 travel, the last frame the end of the P2 travel; a run forwards
 // heads for the P2 end.
 QString DevicePositionText(std::size_t device, int frame, int frames, bool running, bool forwards);
+
+// A byte as one reading, as the page shows it in binary, hexadecimal and
+// decimal: "Byte de datos: 0000 1010, 0A, 10".
+QString ByteReading(const QString& byteName, std::uint8_t value);
+
+// Names the decimal boxes of the data and status bytes by their whole
+// reading. Called whenever either changes.
+void NameByteBoxes(TForm1& form);

@@ -7,6 +7,7 @@
 #include "app/cronograma/cronograma_window.h"
 #include "app/help_file.h"
 #include "app/keyboard_shortcuts.h"
+#include "app/message_line.h"
 #include "app/messages.h"
 #include "app/simulator_page.h"
 #include "logic/controller_state.h"
@@ -66,19 +67,44 @@ TForm1::TForm1(SignalRecorder& recorder, QWidget* parent, const QStringList& str
     : QWidget(parent), stripFolders_(stripFolders), recorder_(recorder)
 {
     InstallWidgetAccessibility();  // before any of our controls is asked for
+    InstallWindowAccessibility();
     CreateControls();
     page_ = std::make_unique<SimulatorPage>(*this, recorder_);
     page_->ListenToStatus([this](std::uint8_t status) {
         if (inputsListener_ && OnPage()) inputsListener_(status);
+        NarrateSoon();
     });
     resize(705, 508);  // the client area of a 713 x 535 window
     WireHandlers();
     ApplyAccessibleNames(*this);
     InstallKeyboardShortcuts(*this);
     WireCronograma();
+    spoken_ = Practical();
 }
 
 TForm1::~TForm1() = default;
+
+PracticalState TForm1::Practical() const
+{
+    const PageBytes bytes = page_->Read();
+    return {bytes.status, bytes.data, Tempo->isActive()};
+}
+
+void TForm1::NarrateSoon()
+{
+    if (narrationDue_) return;
+    narrationDue_ = true;
+    QTimer::singleShot(0, this, &TForm1::Narrate);
+}
+
+void TForm1::Narrate()
+{
+    narrationDue_ = false;
+    const PracticalState now = Practical();
+    const QString sentence = PracticalChange(spoken_, now);
+    spoken_ = now;
+    if (!sentence.isEmpty()) Messages->Announce(sentence);
+}
 
 std::array<TJCheck*, 13> TForm1::SimulatorBoxes() const
 {
@@ -153,6 +179,7 @@ void TForm1::ControladoraClick(QObject*)
     BotonActivar->SetChecked(Tempo->isActive());
     recorder_.SetReading(SignalGroup::Board, Tempo->isActive());  // unknown while not read
     DescribePolling(*this);
+    NarrateSoon();
 }
 
 void TForm1::SetBoardHint(const QString& board)
@@ -235,6 +262,7 @@ void TForm1::Edit1Change(QObject*)
     DAta1->SetValue(10);
     ShowOnDigit(Data0, LowNibble(b));
     ShowOnDigit(DAta1, HighNibble(b));
+    NameByteBoxes(*this);
 }
 
 void TForm1::Edit2Change(QObject*)
@@ -243,6 +271,7 @@ void TForm1::Edit2Change(QObject*)
     const std::uint8_t v = static_cast<std::uint8_t>(Edit2->text().toInt() & 0xFF);
     Digit->SetFrameActual(LowNibble(v) + 1);
     Digit2->SetFrameActual(HighNibble(v) + 1);
+    NameByteBoxes(*this);
 }
 
 void TForm1::SpinButton1UpClick(QObject*)

@@ -3,6 +3,7 @@
 // controls' events call.
 #pragma once
 
+#include "app/spoken_practical.h"
 #include "app/student/student_plant.h"
 #include "logic/recorder.h"
 #include "platform/strip_loader.h"
@@ -202,6 +203,8 @@ public:
     CronogramaWindow* ShowCronograma();
     CronogramaWindow* Cronograma() const { return cronograma_; }
     QMenu* BackgroundMenu() const { return backgroundMenu_; }
+    // The same menu opened from the keyboard, over the control with the focus.
+    void OpenBackgroundMenuFromKeyboard();
 
     // A student's program in command (app/form1_student.cpp): our polling
     // writes nothing and the page "Simulador" is the plant the program drives
@@ -248,6 +251,11 @@ private:
     void WireStudentItem();
     void ShowStudentDevice();
     void WirePrepareArduinoItem();
+    // The practical as a screen reader says it: once the passes of an event
+    // are over, what changed since the last sentence.
+    PracticalState Practical() const;
+    void NarrateSoon();
+    void Narrate();
 
     QStringList stripFolders_;
     bool activated_ = false;
@@ -264,4 +272,6 @@ private:
     QString studentDevice_;
     QAction* prepareItem_ = nullptr;
     QProgressBar* preparation_ = nullptr;
+    PracticalState spoken_;
+    bool narrationDue_ = false;
 };

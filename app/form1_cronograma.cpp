@@ -8,9 +8,41 @@
 #include "platform/tabbed_notebook.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabBar>
+
+namespace {
+
+// The Menu key reaches the control with the focus as a key of its own, and
+// X11 also sends it a context menu "from the keyboard" (a line edit would
+// open its own): both are taken here, for the controls of this window.
+class MenuKeyFilter : public QObject {
+public:
+    explicit MenuKeyFilter(TForm1& form) : QObject(&form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool menuKey = event->type() == QEvent::KeyPress &&
+                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+        const bool fromKeyboard =
+            event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        if (!menuKey && !fromKeyboard) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != &form_) return false;
+        form_.OpenBackgroundMenuFromKeyboard();
+        return true;
+    }
+
+private:
+    TForm1& form_;
+};
+
+}  // namespace
 
 void TForm1::WireCronograma()
 {
@@ -19,11 +51,26 @@ void TForm1::WireCronograma()
     backgroundMenu_ = new QMenu(this);
     backgroundMenu_->addAction(QStringLiteral("Cronograma de señales…"), this,
                                &TForm1::ShowCronograma);
+    // The keyboard's ways to the same menu, whichever control has the focus:
+    // Shift+F10 and the Menu key open it over that control.
+    auto* shiftF10 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(shiftF10, &QShortcut::activated, this, &TForm1::OpenBackgroundMenuFromKeyboard);
+    auto* menuKey = new MenuKeyFilter(*this);
+    QCoreApplication::instance()->installEventFilter(menuKey);
 
     const PageBytes page = page_->Read();
     recorder_.StartWith(SignalGroup::Simulator, page.status, page.data);
     WireStudentItem();
     WirePrepareArduinoItem();
+}
+
+void TForm1::OpenBackgroundMenuFromKeyboard()
+{
+    const QWidget* at = focusWidget() ? focusWidget() : this;
+    backgroundMenu_->popup(at->mapToGlobal(at->rect().center()));
+    // Opened from the keyboard, its first item is the current one, as the
+    // arrows would make it: a screen reader says it.
+    backgroundMenu_->setActiveAction(backgroundMenu_->actions().constFirst());
 }
 
 CronogramaWindow* TForm1::ShowCronograma()

@@ -356,6 +356,7 @@ void TForm1::CreateControls()
     botonp2 = MakePicture(sim, "botonp2", {423, 164, 64, 50}, Asset("panel_p2.bmp"));
     botonp0 = MakePicture(sim, "botonp0", {423, 163, 65, 50}, Asset("panel_off.bmp"));
     botonp0->hide();
+    botonp1->hide();  // covered by botonp2: hidden, it is not read either
     MOTOR = Named(new AnimatedPicture(sim), "MOTOR", {421, 219, 66, 64});
     MOTOR->SetFileName(AssetPath("motor_cw.gif"));
     MOTOR->SetStretch(true);

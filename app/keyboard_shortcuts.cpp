@@ -5,6 +5,9 @@
 #include "widgets/tjcheck.h"
 #include "widgets/tjlabel.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
 #include <QShortcut>
 
 namespace {
@@ -42,10 +45,37 @@ const ControlKey kControlKeys[] = {
     {"JLabel1", Qt::CTRL | Qt::Key_Q, Reach::Window},         // " Salir "
 };
 
+// The device buttons stand on one line: Qt's arrows move along it with Left
+// and Right only. Down and Up do what Right and Left do.
+class DownIsRight : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        Qt::Key along = Qt::Key_unknown;
+        if (key->key() == Qt::Key_Down) along = Qt::Key_Right;
+        if (key->key() == Qt::Key_Up) along = Qt::Key_Left;
+        if (along == Qt::Key_unknown) return false;
+        QKeyEvent moved(QEvent::KeyPress, along, key->modifiers());
+        QCoreApplication::sendEvent(watched, &moved);
+        return true;
+    }
+};
+
 }  // namespace
 
 void InstallKeyboardShortcuts(TForm1& form)
 {
+    auto* arrows = new DownIsRight(&form);
+    for (QRadioButton* device : {form.Disp1, form.Disp2, form.Disp3})
+        device->installEventFilter(arrows);
+
     for (const ControlKey& row : kControlKeys) {
         auto* control = form.findChild<QWidget*>(QLatin1String(row.control));
         Q_ASSERT_X(control, "InstallKeyboardShortcuts", row.control);

@@ -1,5 +1,6 @@
 #include "app/message_line.h"
 
+#include "platform/announcer.h"
 #include "platform/message_box.h"
 
 #include <QAccessible>
@@ -13,7 +14,7 @@ constexpr qsizetype kHistoryLimit = 200;
 
 }  // namespace
 
-MessageLine::MessageLine(QWidget* parent) : QLabel(parent)
+MessageLine::MessageLine(QWidget* parent) : QLabel(parent), notice_(new Announcer(this))
 {
     setObjectName(QStringLiteral("MessageLine"));
     setAccessibleName(QStringLiteral("Último mensaje"));
@@ -33,10 +34,11 @@ void MessageLine::Say(const QString& text)
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent changed(this, text);
         QAccessible::updateAccessibility(&changed);
-        QAccessibleEvent alert(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
     }
+    Announce(text);
 }
+
+void MessageLine::Announce(const QString& text) { notice_->Say(text); }
 
 void MessageLine::ShowElided()
 {

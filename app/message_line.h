@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QStringList>
 
+class Announcer;
+
 class MessageLine final : public QLabel {
     Q_OBJECT
 public:
@@ -15,6 +17,9 @@ public:
 
     // Shows `text` as the latest message, with the time it came.
     void Say(const QString& text);
+    // Has assistive technology say `text` at once, as a notification, without
+    // showing it on the line or keeping it in the history.
+    void Announce(const QString& text);
     // The messages of the run, the oldest first, each with its time.
     const QStringList& History() const { return history_; }
 
@@ -25,6 +30,7 @@ protected:
 private:
     void ShowElided();
 
+    Announcer* notice_;
     QString latest_;
     QStringList history_;
 };

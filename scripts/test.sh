@@ -17,6 +17,9 @@ test_packages=(
   # (with a Tcl script), its converters vcd2fst and fst2vcd, and sigrok-cli.
   gtkwave sigrok-cli
   dbus at-spi2-core python3-pyatspi  # the screen reader's side: a bus, AT-SPI and a client
+  # Orca itself, speaking Spanish through speech-dispatcher and eSpeak NG into
+  # libao's null driver, under openbox; localedef builds its private locale.
+  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng libao4 openbox locales
   nodejs python3-serial  # the students' examples run against the program's Firmata device
   chromium  # the teacher's guide as a browser shows it
   xdg-utils  # xdg-open and xdg-mime: the help opens the guide in the desktop's browser

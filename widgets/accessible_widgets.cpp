@@ -67,6 +67,20 @@ private:
     }
 };
 
+// A component that shows a reading: its name ends with what it shows, since
+// a screen reader speaks a label's name and not its text.
+class ReadingAccessible : public ComponentAccessible {
+public:
+    using ComponentAccessible::ComponentAccessible;
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = ComponentAccessible::text(t);
+        if (t != QAccessible::Name || text.isEmpty() || Value().isEmpty()) return text;
+        return text + QStringLiteral(": ") + Value();
+    }
+};
+
 // What a component shows, as read-only text with no caret of its own.
 class ShownText : public QAccessibleTextInterface {
 public:
@@ -184,22 +198,22 @@ private:
 // A digit reads as the number it shows (a value, 0 to 15) and as the
 // character itself (text: "A", or the lit segments of a pattern that is no
 // digit).
-class DigitAccessible : public ComponentAccessible,
+class DigitAccessible : public ReadingAccessible,
                         public QAccessibleValueInterface,
                         public ShownText {
 public:
-    explicit DigitAccessible(TDigit* digit) : ComponentAccessible(digit, QAccessible::StaticText) {}
+    explicit DigitAccessible(TDigit* digit) : ReadingAccessible(digit, QAccessible::StaticText) {}
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
         if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return ComponentAccessible::interface_cast(t);
+        return ReadingAccessible::interface_cast(t);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = ComponentAccessible::state();
+        QAccessible::State s = ReadingAccessible::state();
         s.readOnly = true;  // shown, never set from outside
         return s;
     }
@@ -225,16 +239,16 @@ private:
 
 // A frame strip reads as text: the frame in words ("Escalera: bajando
 // (fotograma 4 de 10)"), which no number could say.
-class PlayFrameAccessible : public ComponentAccessible, public ShownText {
+class PlayFrameAccessible : public ReadingAccessible, public ShownText {
 public:
     explicit PlayFrameAccessible(TPlayFrame* strip)
-        : ComponentAccessible(strip, QAccessible::StaticText)
+        : ReadingAccessible(strip, QAccessible::StaticText)
     {}
 
     void* interface_cast(QAccessible::InterfaceType t) override
     {
         if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return ComponentAccessible::interface_cast(t);
+        return ReadingAccessible::interface_cast(t);
     }
 
 private:

@@ -177,5 +177,8 @@ void TDigit::AnnounceValue()
     QAccessible::updateAccessibility(&value);
     QAccessibleTextUpdateEvent text(this, 0, spoken_, shown);
     QAccessible::updateAccessibility(&text);
+    // The name ends with what the component shows.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     spoken_ = shown;
 }

@@ -52,6 +52,9 @@ void TPlayFrame::AnnounceFrame()
     if (shown == spoken_) return;
     QAccessibleTextUpdateEvent event(this, 0, spoken_, shown);
     QAccessible::updateAccessibility(&event);
+    // The name ends with what the component shows.
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     spoken_ = shown;
 }
 

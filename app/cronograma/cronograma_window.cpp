@@ -2,6 +2,7 @@
 
 #include "app/cronograma/cronograma_files.h"
 #include "app/cronograma/whole_file.h"
+#include "platform/announcer.h"
 #include "platform/message_box.h"
 #include "platform/save_dialog.h"
 
@@ -246,6 +247,7 @@ void CronogramaWindow::CreateControls()
     chart_ = new CronogramaChart(recorder_, this);
     chart_->setAccessibleName(QStringLiteral("Cronograma de señales"));
     scroll_ = new QScrollBar(Qt::Horizontal, this);
+    announcer_ = new Announcer(this);
     scroll_->setToolTip(
         QStringLiteral("Recorre el registro; también la rueda o arrastrar el cronograma"));
     readout_ = new QLabel(this);
@@ -315,10 +317,22 @@ void CronogramaWindow::Do(ViewAction action)
     case ViewAction::Narrow: Narrow(); return;
     case ViewAction::Widen: Widen(); return;
     case ViewAction::Whole: ShowWholeRecord(); return;
-    case ViewAction::PreviousEdge: PreviousEdge(); return;
-    case ViewAction::NextEdge: NextEdge(); return;
-    case ViewAction::LineUp: ChooseLine(-1); return;
-    case ViewAction::LineDown: ChooseLine(+1); return;
+    case ViewAction::PreviousEdge:
+        PreviousEdge();
+        SayPosition();
+        return;
+    case ViewAction::NextEdge:
+        NextEdge();
+        SayPosition();
+        return;
+    case ViewAction::LineUp:
+        ChooseLine(-1);
+        SayPosition();
+        return;
+    case ViewAction::LineDown:
+        ChooseLine(+1);
+        SayPosition();
+        return;
     case ViewAction::Marker: ToggleMarker(); return;
     case ViewAction::SaveRecord: AskAndSaveRecord(); return;
     case ViewAction::SavePicture: AskAndSavePicture(); return;
@@ -384,8 +398,36 @@ void CronogramaWindow::UpdateReadout()
     if (readout_->text() != text) readout_->setText(text);
 }
 
+void CronogramaWindow::SayPosition()
+{
+    const ChartLine line = view_.Chosen();
+    const std::int64_t now = recorder_.Now();
+    const std::optional<std::int64_t> cursor = view_.Cursor();
+    const LineValue level =
+        ValueOf(LevelsAt(recorder_, line.group, cursor.value_or(now), now), line.line);
+    QString text =
+        QStringLiteral("%1 %2 (%3): %4")
+            .arg(QString::fromLatin1(kSignalGroupNames[static_cast<std::size_t>(line.group)]),
+                 QLatin1String(kSignalLines[line.line].portName),
+                 QString::fromUtf8(kSignalLines[line.line].shortName), LevelText(level));
+    if (cursor) text += QStringLiteral(", en %1").arg(SecondsText(*cursor, 3));
+    if (!note_.isEmpty()) text = note_ + QStringLiteral(". ") + text;
+    announcer_->Say(text);
+}
+
 void CronogramaWindow::UpdateScrollBar()
 {
+    // While the view is live its end moves at every tick, and each move of
+    // the bar is an event for assistive technology: the bar then follows
+    // once a second of the record.
+    const std::int64_t now = recorder_.Now();
+    if (!view_.Paused()) {
+        if (scrolledLiveAt_ && now - *scrolledLiveAt_ < 1'000'000 && now >= *scrolledLiveAt_)
+            return;
+        scrolledLiveAt_ = now;
+    } else {
+        scrolledLiveAt_.reset();
+    }
     // It runs over the kept record, in milliseconds: its value is the view's end.
     const QSignalBlocker quiet(scroll_);
     const std::int64_t span = view_.Span();

@@ -59,6 +59,8 @@ private:
     bool dragging_ = false;
 };
 
+class Announcer;
+
 class CronogramaWindow : public QWidget {
     Q_OBJECT
 public:
@@ -122,6 +124,8 @@ private:
     void Wheeled(QPointF at, QPoint angleDelta, bool zoom);
     void AskAndSaveRecord();
     void AskAndSavePicture();
+    // Says the chosen line, its level under the cursor and the cursor's time.
+    void SayPosition();
 
     const SignalRecorder& recorder_;
     cronograma::ViewState view_;
@@ -137,4 +141,7 @@ private:
     QLabel* readout_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     QTimer* timer_ = nullptr;
+    Announcer* announcer_ = nullptr;
+    // The record's time of the scroll bar's last move while the view is live.
+    std::optional<std::int64_t> scrolledLiveAt_;
 };

@@ -53,11 +53,14 @@ TEST_F(FormFixture, ControlsReadAsWhatTheStudentSees)
         {"JLabel1", QAccessible::Button, "Salir", "Salir del programa. Tecla: Ctrl+Q."},
         {"JLabel4", QAccessible::Button, "Información",
          "Características de la controladora. Tecla: F1."},
-        {"DAta1", QAccessible::StaticText, "Nibble alto del byte de datos en hexadecimal", ""},
-        {"Digit", QAccessible::StaticText, "Nibble bajo del byte de estado en hexadecimal", ""},
-        {"PlayFrame1", QAccessible::StaticText, "Dispositivo", "Posición del dispositivo simulado"},
-        {"Edit1", QAccessible::EditableText, "Byte de datos en decimal", ""},
-        {"Edit2", QAccessible::EditableText, "Byte de estado en decimal", ""},
+        // A reading's name ends with what it shows: a screen reader reads a
+        // label's name, not its text.
+        {"DAta1", QAccessible::StaticText, "Nibble alto del byte de datos en hexadecimal: 0", ""},
+        {"Digit", QAccessible::StaticText, "Nibble bajo del byte de estado en hexadecimal: 0", ""},
+        {"PlayFrame1", QAccessible::StaticText, "Dispositivo: Escalera: arriba (fotograma 1 de 10)",
+         "Posición del dispositivo simulado"},
+        {"Edit1", QAccessible::EditableText, "Byte de datos: 0000 0000, 00, 0", ""},
+        {"Edit2", QAccessible::EditableText, "Byte de estado: 0000 0000, 00, 0", ""},
         {"S5", QAccessible::StaticText, "0", "Bit 5 del byte de estado"},
         {"Label9", QAccessible::StaticText, "X", "Bit 1 del byte de estado (sin uso)"},
     };
@@ -115,6 +118,11 @@ TEST_F(FormFixture, ToggleOfP1RunsThePassAClickRuns)
     EXPECT_EQ(Text(form->Digit2, QAccessible::Value), "2");
     EXPECT_EQ(Text(form->Digit, QAccessible::Value), "0");
     EXPECT_EQ(Text(form->PlayFrame1, QAccessible::Value), "Escalera: subiendo (fotograma 1 de 10)");
+    // Each byte as one reading, in the name a screen reader speaks.
+    EXPECT_EQ(Text(form->Edit1, QAccessible::Name), "Byte de datos: 0000 1010, 0A, 10");
+    EXPECT_EQ(Text(form->Edit2, QAccessible::Name), "Byte de estado: 0010 0000, 20, 32");
+    EXPECT_EQ(Text(form->Data0, QAccessible::Name),
+              "Nibble bajo del byte de datos en hexadecimal: A");
 }
 
 TEST_F(FormFixture, DevicePositionFollowsTheRunInWords)

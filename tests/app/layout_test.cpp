@@ -133,7 +133,9 @@ TEST_F(FormFixture, WindowedControlsLieAboveDrawnOnesAndNamedOverlapsHold)
 
 TEST_F(FormFixture, StartStateOfEveryDisplay)
 {
-    const std::set<std::string> hidden = {"SpinButton1", "botonp0", "motor2", "Label18", "Label19"};
+    // botonp1 lies under botonp2 until the first pass: hidden, nothing shows it.
+    const std::set<std::string> hidden = {"SpinButton1", "botonp0", "botonp1",
+                                          "motor2",      "Label18", "Label19"};
     for (const char* name : kInventory) {
         auto* w = form->findChild<QWidget*>(name);
         if (!w) continue;  // the timer

@@ -18,11 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -847,6 +849,34 @@ TEST(CronogramaView, EveryKeyOfTheTableIsOneActionsAndNamedInTheHints)
 }
 
 // ---- The window ----
+
+TEST(CronogramaWindowTest, TheLiveScrollBarMovesOnceASecondAndAtOnceForTheUser)
+{
+    std::int64_t now = 30'000'000;
+    SignalRecorder recorder([&now] { return now; });
+    CronogramaWindow window(recorder);
+    auto* bar = window.findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    now += 60'000'000;
+    window.Tick();
+    // Three seconds live, a tick every 40 ms. Each move of the bar is an
+    // event for assistive technology: it moves once a second of the record.
+    int moves = 0;
+    for (int tick = 0; tick < 75; ++tick) {
+        const int was = bar->value();
+        now += 40'000;
+        window.Tick();
+        if (bar->value() != was) ++moves;
+    }
+    EXPECT_GE(moves, 2);
+    EXPECT_LE(moves, 4);
+    EXPECT_GE(bar->value(), 62'000);  // it followed the record all the same
+
+    // Paused, the user's move shows on the bar at once.
+    window.SetPaused(true);
+    window.ShowUntil(30'500'000);
+    EXPECT_EQ(bar->value(), 30'500);
+}
 
 TEST(CronogramaWindowTest, FollowsThePresentUntilPausedAndKeepsItsSpanInRange)
 {
@@ -1691,6 +1721,29 @@ void RightClickMenu(QWidget* under, QPoint at)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, under->mapToGlobal(at));
     QCoreApplication::sendEvent(under, &event);
+}
+
+TEST_F(FormFixture, TheMenuKeyAndShiftF10OpenTheBackgroundMenuOverTheFocusedControl)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QMenu* menu = form->BackgroundMenu();
+    for (QKeyCombination key : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        form->Edit1->setFocus();
+        QTest::keyClick(form->Edit1, key.key(), key.keyboardModifiers());
+        ASSERT_TRUE(menu->isVisible());
+        // The first item is the current one, for a screen reader to say.
+        EXPECT_EQ(menu->activeAction(), menu->actions().constFirst());
+        menu->hide();
+    }
+    // X11 turns the Menu key into a context menu from the keyboard as well.
+    QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                   form->Edit1->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(form->Edit1, &fromKeyboard);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
 }
 
 TEST_F(FormFixture, TheBackgroundMenuOpensOnTheBarePageOnly)

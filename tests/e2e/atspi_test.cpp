@@ -23,13 +23,20 @@ const QString kDevice = QStringLiteral("Dispositivo");
 const QString kDataLow = QStringLiteral("Nibble bajo del byte de datos en hexadecimal");
 const QString kStatusHigh = QStringLiteral("Nibble alto del byte de estado en hexadecimal");
 
+// Whether an object's accessible name is `name`: a reading's name goes on
+// with what it shows ("Dispositivo: Escalera: arriba ...").
+bool Named(const QString& actual, const QString& name)
+{
+    return actual == name || actual.startsWith(name + QStringLiteral(": "));
+}
+
 // What the client read of the program: its objects by name, first one wins.
 struct Reading {
     QJsonArray objects;
     QJsonObject Object(const QString& name) const
     {
-        for (const QJsonValue& o : objects) {
-            if (o[QStringLiteral("name")].toString() == name) return o.toObject();
+        for (const auto& o : objects) {
+            if (Named(o[QStringLiteral("name")].toString(), name)) return o.toObject();
         }
         return {};
     }
@@ -55,7 +62,7 @@ struct Reading {
     QStringList Actions(const QString& name) const
     {
         QStringList names;
-        for (const QJsonValue& a : Object(name)[QStringLiteral("actions")].toArray())
+        for (const auto& a : Object(name)[QStringLiteral("actions")].toArray())
             names << a[QStringLiteral("name")].toString();
         return names;
     }
@@ -210,7 +217,7 @@ protected:
         return WaitUntil([&] {
             for (const QJsonObject& e : Heard()) {
                 if (e[QStringLiteral("type")].toString() == type &&
-                    e[QStringLiteral("source")].toString() == source &&
+                    Named(e[QStringLiteral("source")].toString(), source) &&
                     e[field].toVariant().toString().startsWith(start))
                     return true;
             }
@@ -364,15 +371,13 @@ TEST_F(AtSpiTest, EveryShortcutDoesWhatAClickOnItsControlDoes)
         const char* decimal;     // ...this
     };
     const Row rows[] = {
-        {"Bit 7 del byte de datos (D7, sin uso)", "Ctrl+7", Row::Toggles,
-         "Byte de datos en decimal", "128"},
-        {"Bit 4 del byte de datos (D4, sin uso)", "Ctrl+4", Row::Toggles,
-         "Byte de datos en decimal", "144"},
-        {"Bit 6 del byte de estado", "Alt+6", Row::Toggles, "Byte de estado en decimal", "0"},
-        {"Final de carrera S1", "Alt+7", Row::Toggles, "Byte de estado en decimal", "128"},
-        {"Final de carrera S2", "Alt+3", Row::Toggles, "Byte de estado en decimal", "136"},
+        {"Bit 7 del byte de datos (D7, sin uso)", "Ctrl+7", Row::Toggles, "Byte de datos", "128"},
+        {"Bit 4 del byte de datos (D4, sin uso)", "Ctrl+4", Row::Toggles, "Byte de datos", "144"},
+        {"Bit 6 del byte de estado", "Alt+6", Row::Toggles, "Byte de estado", "0"},
+        {"Final de carrera S1", "Alt+7", Row::Toggles, "Byte de estado", "128"},
+        {"Final de carrera S2", "Alt+3", Row::Toggles, "Byte de estado", "136"},
         // P2 leaves S1, D0 and D2 follow it: status 0x18, data 0x95.
-        {"Pulsador P2", "Alt+4", Row::Toggles, "Byte de datos en decimal", "149"},
+        {"Pulsador P2", "Alt+4", Row::Toggles, "Byte de datos", "149"},
         {"P1 y P2", "Alt+P", Row::OpensAWindow, nullptr, nullptr},
         {"S1 y S2", "Alt+S", Row::OpensAWindow, nullptr, nullptr},
         {"Información", "F1", Row::OpensAWindow, nullptr, nullptr},

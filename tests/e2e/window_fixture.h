@@ -100,6 +100,8 @@ protected:
         QDir().mkpath(shots_);
         display_.emplace(shots_ + QStringLiteral("/xvfb.log"));
         ASSERT_TRUE(display_->IsUp()) << "Xvfb did not start: " << display_->Log().toStdString();
+        StartDesktop();
+        if (HasFatalFailure() || IsSkipped()) return;
         program_.emplace(*display_, ProgramPath(), shots_, shots_ + QStringLiteral("/program.log"),
                          ProgramEnvironment());
         ASSERT_TRUE(program_->IsRunning()) << "the program did not start";
@@ -108,6 +110,8 @@ protected:
                                 << program_->Output().toStdString();
     }
 
+    // What runs on the display before the program starts (a screen reader).
+    virtual void StartDesktop() {}
     // The program to start: the built one, unless a case sets up another copy.
     virtual QString ProgramPath() { return QStringLiteral(VELANTO_PROGRAM); }
     // What the program's environment gets besides the display's.

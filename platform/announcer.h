@@ -1,0 +1,15 @@
+// What a screen reader says at once, whichever control has the focus: a
+// notification that is never shown on screen. Orca speaks a notification
+// when told it is shown; a label's change it speaks only with the focus.
+#pragma once
+
+#include <QWidget>
+
+class Announcer final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget* parent);
+
+    // Says `text`, on one line; nothing when assistive technology is off.
+    void Say(const QString& text);
+};
