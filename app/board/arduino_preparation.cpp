@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kAskAdmin = QStringLiteral("Pida al profesor o al administrador");
-
 // The longest the board may take to answer once flashed: the boot loader's
 // hold after the line opens, then the firmware's greeting.
 constexpr int kAnswerMs = 8000;
@@ -59,7 +57,7 @@ QString FlashOutcomeMessage(const FlashResult& result, const QString& device)
         return QStringLiteral("no se puede preparar el Arduino: falta el programa «avrdude», que "
                               "carga el firmware en la placa. %1 que lo instale "
                               "(sudo apt install avrdude) y vuelva a intentarlo.")
-            .arg(kAskAdmin);
+            .arg(AskAdmin());
     case FlashFailure::FirmwareMissing:
         return QStringLiteral("no se puede preparar el Arduino: falta el firmware de la placa "
                               "(%1). Vuelva a instalar velanto.")
@@ -72,7 +70,7 @@ QString FlashOutcomeMessage(const FlashResult& result, const QString& device)
         return QStringLiteral("no se puede preparar el Arduino de %1: permiso denegado. %2 que "
                               "añada la cuenta «%3» al grupo «%4», dueño del dispositivo; el "
                               "permiso vale desde el siguiente inicio de sesión.")
-            .arg(name, kAskAdmin, Shortened(CurrentAccount()),
+            .arg(name, AskAdmin(), Shortened(CurrentAccount()),
                  Shortened(QString::fromStdString(result.group.empty() ? std::string("dialout")
                                                                        : result.group)));
     case FlashFailure::Busy:

@@ -15,9 +15,6 @@ QString FirmataHead(const QString& path)
     return QStringLiteral("No se puede usar la placa por USB %1: ").arg(Shortened(path));
 }
 
-// A student cannot fix the computer: the fix is asked of whoever can.
-const QString kAskAdmin = QStringLiteral("Pida al profesor o al administrador");
-
 }  // namespace
 
 QString Shortened(const QString& value)
@@ -42,7 +39,7 @@ QString PermissionDeniedText(const QString& group, const QString& account)
                           "la placa.\r"
                           "%1 que añada la cuenta «%2» al grupo «%3», dueño del "
                           "dispositivo; el permiso vale desde el siguiente inicio de sesión.")
-        .arg(kAskAdmin, Shortened(account), Shortened(group));
+        .arg(AskAdmin(), Shortened(account), Shortened(group));
 }
 
 QString VirtualBoardMeanwhileText()
@@ -168,7 +165,7 @@ QString HoldersText(const std::vector<std::string>& holders)
                                "    blacklist lp\r"
                                "en /etc/modprobe.d/velanto-no-lp.conf, y que lo descargue "
                                "(modprobe -r lp).\r")
-                    .arg(kAskAdmin);
+                    .arg(AskAdmin());
     }
     if (ppdev) {
         text += QStringLiteral("lo usa otro programa (quizá otra copia de este).\r"
@@ -205,7 +202,7 @@ QString PortRefusalMessage(const PortOpenResult& result)
                               "a él.\r"
                               "%1 que lo cargue (modprobe ppdev); después vuelva a abrir "
                               "el programa.")
-                   .arg(kAskAdmin) +
+                   .arg(AskAdmin()) +
                tail;
     case PortRefusal::PpdevMissing:
         return head +
@@ -213,7 +210,7 @@ QString PortRefusalMessage(const PortOpenResult& result)
                               "atiende.\r"
                               "%1 que lo cargue (modprobe ppdev); después vuelva a abrir "
                               "el programa.")
-                   .arg(kAskAdmin) +
+                   .arg(AskAdmin()) +
                tail;
     case PortRefusal::PermissionDenied: {
         const QString group =
@@ -225,7 +222,7 @@ QString PortRefusalMessage(const PortOpenResult& result)
                QStringLiteral("no hay ningún puerto detrás del dispositivo.\r"
                               "%1 que cargue el controlador del puerto paralelo "
                               "(modprobe parport_pc).")
-                   .arg(kAskAdmin) +
+                   .arg(AskAdmin()) +
                tail;
     case PortRefusal::HeldByOthers: return head + HoldersText(result.holders) + tail;
     case PortRefusal::OtherError:
@@ -345,3 +342,5 @@ QString FirmataOldMessage(const QString& path, int major, int minor)
         .arg(major)
         .arg(minor);
 }
+
+QString AskAdmin() { return QStringLiteral("Pida al profesor o al administrador"); }

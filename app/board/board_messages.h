@@ -28,6 +28,9 @@ QString Shortened(const QString& value);
 // for it to be let in.
 QString CurrentAccount();
 
+// A student cannot fix the computer: the messages ask whoever can.
+QString AskAdmin();
+
 // The message for an event of the board in use: it stopped answering, answers
 // again, reads what no board gives, never answered, answers with an old
 // firmware; empty where there is nothing to tell.
