@@ -22,7 +22,7 @@ QString Motor(std::uint8_t data)
 }
 
 // Both motor bits or none stop the motor: a change between them is no change.
-int MotorRun(std::uint8_t data)
+int RunOf(std::uint8_t data)
 {
     const std::uint8_t bits = MotorBits(data);
     return bits == 1 || bits == 2 ? bits : 0;
@@ -43,7 +43,7 @@ QString PracticalChange(const PracticalState& was, const PracticalState& now)
         said << QStringLiteral("Final de carrera S1 alcanzado");
     if (Rose(was.status, now.status, kStatusS2))
         said << QStringLiteral("Final de carrera S2 alcanzado");
-    if (MotorRun(was.data) != MotorRun(now.data)) said << Motor(now.data);
+    if (RunOf(was.data) != RunOf(now.data)) said << Motor(now.data);
     if (said.isEmpty()) return {};
     return said.join(QStringLiteral(". ")) + u'.';
 }
