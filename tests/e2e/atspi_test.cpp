@@ -99,17 +99,7 @@ protected:
         ASSERT_TRUE(runtime_.isValid());
         QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
         busEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        bus_.setProcessEnvironment(busEnvironment);
-        bus_.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(bus_.waitForStarted(kToolTimeoutMs));
-        WaitUntil([&] {
-            bus_.waitForReadyRead(200);
-            address_ += bus_.readAllStandardOutput();
-            return address_.contains('\n') || bus_.state() != QProcess::Running;
-        });
-        address_ = address_.trimmed();
+        address_ = StartSessionBus(bus_, busEnvironment);
         ASSERT_FALSE(address_.isEmpty()) << "the session bus did not start";
         WindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
@@ -141,7 +131,7 @@ protected:
     QProcessEnvironment ClientEnvironment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromUtf8(address_));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
         env.insert(QStringLiteral("DISPLAY"), display_ ? display_->Name() : QString());
         env.insert(QStringLiteral("XAUTHORITY"), QStringLiteral("/dev/null"));
         env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));  // the client's own GTK
@@ -227,7 +217,7 @@ protected:
 
     QTemporaryDir runtime_;
     QProcess bus_;
-    QByteArray address_;
+    QString address_;
     QProcess listener_;
     QByteArray heard_;
 };

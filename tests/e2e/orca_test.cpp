@@ -72,17 +72,7 @@ protected:
                   0)
             << "localedef could not build es_ES.UTF-8: install the package locales";
 
-        bus_.setProcessEnvironment(Environment());
-        bus_.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(bus_.waitForStarted(kToolTimeoutMs));
-        WaitUntil([&] {
-            bus_.waitForReadyRead(200);
-            address_ += QString::fromUtf8(bus_.readAllStandardOutput());
-            return address_.contains(u'\n') || bus_.state() != QProcess::Running;
-        });
-        address_ = address_.trimmed();
+        address_ = StartSessionBus(bus_, Environment());
         ASSERT_FALSE(address_.isEmpty()) << "the session bus did not start";
 
         windowManager_.setProcessEnvironment(Environment());

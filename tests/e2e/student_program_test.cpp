@@ -81,6 +81,16 @@ protected:
 
     bool ClientSays(const QString& text) { return WaitForOutput(client_, clientOutput_, text); }
 
+    // The case's client on the published device, with the npm packages of the tests.
+    void StartClient()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(VELANTO_NODE_MODULES));
+        client_.setProcessEnvironment(env);
+        client_.setProcessChannelMode(QProcess::MergedChannels);
+        client_.start(GetParam().program, GetParam().arguments + QStringList{Device()});
+    }
+
     QImage Shot(const QString& name)
     {
         std::optional<QImage> shot = display_->Shot(window_, shots_ + '/' + name + ".png");
@@ -110,11 +120,7 @@ TEST_P(StudentProgramTest, RunsTheStairLiftToBothEndsFromRealClicks)
 
     SkipWithoutNpm();
     if (IsSkipped()) return;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(VELANTO_NODE_MODULES));
-    client_.setProcessEnvironment(env);
-    client_.setProcessChannelMode(QProcess::MergedChannels);
-    client_.start(c.program, c.arguments + QStringList{Device()});
+    StartClient();
     ASSERT_TRUE(ClientSays(QStringLiteral("Placa lista"))) << "no handshake";
 
     // P2 pressed on the page: the program sends the stair lift down to S2.
@@ -172,11 +178,7 @@ TEST_P(FirmataClientTest, LampAnalogInputI2cAndPinStateAreAnswered)
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(Device()); })) << "no device published";
     SkipWithoutNpm();
     if (IsSkipped()) return;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(VELANTO_NODE_MODULES));
-    client_.setProcessEnvironment(env);
-    client_.setProcessChannelMode(QProcess::MergedChannels);
-    client_.start(GetParam().program, GetParam().arguments + QStringList{Device()});
+    StartClient();
     ASSERT_TRUE(ClientSays(QStringLiteral("ready: "))) << "no handshake";
 
     // The lamp as a PWM pin written 255: lit on the page, and so in its state.

@@ -298,3 +298,19 @@ int BrightGreenPixels(const QImage& image, QRect area)
     }
     return count;
 }
+
+QString StartSessionBus(QProcess& bus, const QProcessEnvironment& environment)
+{
+    bus.setProcessEnvironment(environment);
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address=1")});
+    if (!bus.waitForStarted(kToolTimeoutMs)) return {};
+    QString address;
+    WaitUntil([&] {
+        bus.waitForReadyRead(200);
+        address += QString::fromUtf8(bus.readAllStandardOutput());
+        return address.contains(u'\n') || bus.state() != QProcess::Running;
+    });
+    return address.trimmed();
+}

@@ -20,6 +20,10 @@ inline constexpr std::chrono::seconds kPatience{60};
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds patience = kPatience);
 
+// Starts a private D-Bus session bus on `bus` (dbus-daemon, in `environment`):
+// its address, or empty when it did not start.
+QString StartSessionBus(QProcess& bus, const QProcessEnvironment& environment);
+
 // Reads what `process` prints, adding it to `output`, until `text` is in it
 // or the process has ended; true when the text came.
 bool WaitForOutput(QProcess& process, QString& output, const QString& text);
