@@ -66,6 +66,7 @@ void Device::Reset()
     // Pins 0 and 1 keep the input mode nobody can change.
     modes_.fill(kModeInput);
     states_.fill(0);
+    high_.fill(false);
     for (std::uint8_t pin = 2; pin < kPinCount; ++pin)
         modes_[pin] = IsAnalogPin(pin) ? kModeAnalog : kModeOutput;
     reporting_.fill(false);
@@ -114,8 +115,10 @@ void Device::Answer(const Message& message, Bytes& out)
         break;
     case Message::Kind::SetPinValue:
         // Outputs only: it cannot switch an input's pull-up on.
-        if (IsDigitalPin(message.pin) && modes_[message.pin] == kModeOutput)
+        if (IsDigitalPin(message.pin) && modes_[message.pin] == kModeOutput) {
             states_[message.pin] = message.value;
+            high_[message.pin] = message.value != 0;
+        }
         break;
     case Message::Kind::DigitalPort:
         if (message.port < kPortCount) WritePort(message.port, message.levels);
@@ -178,7 +181,16 @@ void Device::SetPinMode(std::uint8_t pin, std::uint8_t mode, Bytes& out)
     case kModeSerial: break;  // the Uno's one serial line is the host's
     default: Append(out, EncodeString("Unknown pin mode")); break;
     }
-    if (takes) modes_[pin] = mode;
+    if (!takes) return;
+    // The pin's output latch, as the Uno's pinMode and analogWrite leave it:
+    // an output stays at its level unless it was PWM, an input's pull-up is
+    // off, a pull-up's on, PWM starts at 0.
+    if (mode == kModePullup) {
+        high_[pin] = true;
+    } else if (mode != kModeOutput || modes_[pin] == kModePwm) {
+        high_[pin] = false;
+    }
+    modes_[pin] = mode;
 }
 
 void Device::ReportAnalog(std::uint8_t channel, bool on, Bytes& out)
@@ -200,8 +212,11 @@ void Device::WritePort(std::uint8_t port, std::uint8_t levels)
     for (std::uint8_t bit = 0; bit < 8; ++bit) {
         const unsigned pin = port * 8u + bit;
         if (!IsDigitalPin(pin)) continue;
-        if (modes_[pin] == kModeOutput || modes_[pin] == kModeInput)
-            states_[pin] = (levels >> bit) & 1;
+        if (modes_[pin] != kModeOutput && modes_[pin] != kModeInput) continue;
+        const bool level = (levels >> bit) & 1;
+        states_[pin] = level;
+        // An output takes the level; an input written high gets its pull-up.
+        if (modes_[pin] == kModeOutput || level) high_[pin] = level;
     }
 }
 
@@ -209,8 +224,9 @@ void Device::WritePort(std::uint8_t port, std::uint8_t levels)
 void Device::AnalogWrite(std::uint8_t pin, std::uint32_t value)
 {
     if (pin >= kPinCount) return;
-    if (modes_[pin] == kModePwm || modes_[pin] == kModeServo)
-        states_[pin] = static_cast<std::uint16_t>(value & 0xFFFF);
+    if (modes_[pin] != kModePwm && modes_[pin] != kModeServo) return;
+    states_[pin] = static_cast<std::uint16_t>(value & 0xFFFF);
+    high_[pin] = states_[pin] != 0;
 }
 
 void Device::Sysex(const Bytes& sysex, Bytes& out)
@@ -302,7 +318,7 @@ bool Device::PinHigh(std::uint8_t pin) const
     switch (modes_[pin]) {
     case kModeOutput:
     case kModePwm:
-    case kModeServo: return states_[pin] != 0;
+    case kModeServo: return high_[pin];
     default: return false;
     }
 }

@@ -80,6 +80,9 @@ private:
     Parser parser_{Sender::Host};
     std::array<std::uint8_t, kPinCount> modes_{};
     std::array<std::uint16_t, kPinCount> states_{};  // as the pin state query tells it
+    // The level an output drives: a mode set again resets the state the
+    // query tells, not the pin's level.
+    std::array<bool, kPinCount> high_{};
     std::array<bool, kPortCount> reporting_{};
     std::uint8_t analogReporting_ = 0;  // bit n: A<n>
     std::uint32_t servos_ = 0;          // bit n: a servo attached to pin n

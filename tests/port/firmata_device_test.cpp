@@ -101,9 +101,18 @@ TEST(FirmataDevice, WritesReachTheDataByteFromTheLevelsOfPinsTwoToFive)
         {"an analog write on an output pin is ignored", {0xE2, 0x7F, 0x01}, 0x00},
         {"a port message leaves a PWM pin alone", {0xF4, 3, 3, 0x90, 0x3C, 0x00}, 0x0D},
         {"a pin made PWM starts low", {0x90, 0x3C, 0x00, 0xF4, 3, 3}, 0x0D},
-        {"PWM refused on pin 4: it stays an output",
+        // A mode set again resets the state the query tells, not the level
+        // (johnny-five sets OUTPUT before each write).
+        {"an output set to output again keeps its level", {0x90, 0x0C, 0x00, 0xF4, 2, 1}, 0x03},
+        {"a PWM pin made an output again is low", {0xF4, 3, 3, 0xE3, 0x7F, 0x01, 0xF4, 3, 1}, 0x00},
+        {"an input's pull-up made an output drives high", {0xF4, 2, 0x0B, 0xF4, 2, 1}, 0x01},
+        {"an input written high then made an output drives high",
+         {0xF4, 2, 0, 0x90, 0x04, 0x00, 0xF4, 2, 1},
+         0x01},
+        {"an input made an output is low", {0x90, 0x04, 0x00, 0xF4, 2, 0, 0xF4, 2, 1}, 0x00},
+        {"PWM refused on pin 4: it stays an output, high",
          {0x90, 0x3C, 0x00, 0xF4, 4, 3, 0xE4, 1, 0},
-         0x0B},
+         0x0F},
     };
     for (const Case& c : cases) {
         firmata::Device device("x");
