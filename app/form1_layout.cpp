@@ -9,6 +9,7 @@
 #include "platform/animated_picture.h"
 #include "platform/deferred_picture.h"
 #include "platform/picture_file.h"
+#include "platform/reader_presence.h"
 #include "platform/spin_button.h"
 #include "platform/tabbed_notebook.h"
 #include "widgets/tdigit.h"
@@ -50,6 +51,9 @@ enum class Back { Opaque, Transparent };
 // first shows sets up its font face then, not before the window shows.
 enum class Sizing { Now, WhenShown };
 
+// Whether a screen reader meets a label: a title's shadow is for the eye only.
+enum class Read { Aloud, EyeOnly };
+
 // Sizes its label to the text at the label's first show, before it paints.
 class SizeOnFirstShow : public QObject {
 public:
@@ -69,9 +73,10 @@ public:
 // A label that sizes itself to its text, from its top-left corner.
 QLabel* MakeLabel(QWidget* parent, const char* name, QPoint at, const QString& text,
                   const QFont& font, const QColor& color, Back back = Back::Opaque,
-                  Sizing sizing = Sizing::Now)
+                  Sizing sizing = Sizing::Now, Read read = Read::Aloud)
 {
-    auto* label = Named(new QLabel(text, parent), name, QRect(at, QSize(1, 1)));
+    QLabel* made = read == Read::Aloud ? new QLabel(text, parent) : new EyeOnlyLabel(text, parent);
+    auto* label = Named(made, name, QRect(at, QSize(1, 1)));
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -234,7 +239,7 @@ void TForm1::CreateControls()
     // Window level: the title drawn twice, white one pixel right of purple.
     const QFont title = PixelFont(QStringLiteral("Arial Black"), 24);
     Label14 = MakeLabel(this, "Label14", {19, 2}, QStringLiteral("Controladora motor cc"), title,
-                        kWhite, Back::Transparent);
+                        kWhite, Back::Transparent, Sizing::Now, Read::EyeOnly);
     Label11 = MakeLabel(this, "Label11", {401, -3}, QStringLiteral("Diseño y control "),
                         PixelFont(QStringLiteral("Times New Roman"), 24, true, true), kTeal);
     Label12 = MakeLabel(this, "Label12", {412, 26}, QStringLiteral("Prácticas 1º Bachillerato"),

@@ -35,7 +35,10 @@ QMessageBox::StandardButton ShowModalBox(const QString& text,
     if (!active) active = owner;
     QPointer<QMessageBox> owned = new QMessageBox(owner);
     QMessageBox& box = *owned;
-    box.setWindowTitle(QApplication::applicationName());
+    // The program as its window is read out, not the name of its file.
+    box.setWindowTitle(owner && !owner->accessibleName().isEmpty()
+                           ? owner->accessibleName()
+                           : QApplication::applicationName());
     box.setIcon(QMessageBox::NoIcon);
     box.setTextFormat(Qt::PlainText);
     // A carriage return alone separates the lines of our texts.

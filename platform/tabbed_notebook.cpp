@@ -1,5 +1,7 @@
 #include "platform/tabbed_notebook.h"
 
+#include "platform/reader_presence.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -30,7 +32,10 @@ TabbedNotebook::TabbedNotebook(QWidget* parent)
 {
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
-    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (QWidget* page = pages_->widget(index)) MeetAfresh(*page);
+        pages_->setCurrentIndex(index);
+    });
 }
 
 QWidget* TabbedNotebook::AddPage(const QString& title, const QString& objectName)

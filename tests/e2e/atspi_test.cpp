@@ -306,6 +306,12 @@ TEST_F(AtSpiTest, PressOnACommandLabelReturnsWhileItsMessageIsOpen)
     EXPECT_EQ(answer[QStringLiteral("ok")], true)
         << answer[QStringLiteral("error")].toString().toStdString();
     ASSERT_TRUE(WaitForOtherWindows(1)) << "the message of \" S1 y S2 \" did not open";
+    // Titled as the program is read out, not by its file's name.
+    const Reading open = Read();
+    EXPECT_TRUE(std::ranges::any_of(open.objects, [](const QJsonValue& o) {
+        return o[QStringLiteral("role")] == "alert" &&
+               o[QStringLiteral("name")] == "Controladora motor cc";
+    })) << "no message box titled \"Controladora motor cc\"";
     ASSERT_TRUE(display_->Type({QStringLiteral("Return")}));
     EXPECT_TRUE(WaitForOtherWindows(0)) << "the message did not close with Return";
 }

@@ -24,7 +24,8 @@ const QString kOrcaReady = QStringLiteral("Lector de pantalla activado");
 // Every utterance in Orca's debug file `text`, in order.
 QStringList Utterances(const QString& text)
 {
-    static const QRegularExpression speech(QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\{"));
+    // One utterance, or flat review's line as a list of zones.
+    static const QRegularExpression speech(QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\[?\\{"));
     QStringList said;
     for (const QString& line : text.split(u'\n')) {
         const QRegularExpressionMatch m = speech.match(line);
@@ -255,6 +256,14 @@ TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
     ASSERT_TRUE(WaitUntil([&] { return Joined(Said()).contains(QStringLiteral("Simulador")); }))
         << Joined(Said()).toStdString();
     Calm();
+    // Flat review (the keypad's 9: the next line) from the tabs reads the
+    // page on show: the other page, and this one again.
+    Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Controladora motor")});
+    Press({QStringLiteral("KP_Page_Up")}, {QStringLiteral("Conector de 15 pines")});
+    Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Simulador")});
+    Press({QStringLiteral("KP_Page_Up"), QStringLiteral("KP_Page_Up")},
+          {QStringLiteral("Información")});
+
     // The window's title, asked for (Orca's key and keypad Enter).
     Press({QStringLiteral("Insert+KP_Enter")}, {QStringLiteral("Controladora motor cc")});
 
