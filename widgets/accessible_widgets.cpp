@@ -111,6 +111,13 @@ class JCheckAccessible : public ComponentAccessible {
 public:
     explicit JCheckAccessible(TJCheck* box) : ComponentAccessible(box, QAccessible::CheckBox) {}
 
+    // A lamp reads as a label: its name says whether it is lit, and a check
+    // box's "checked" would say it a second time.
+    QAccessible::Role role() const override
+    {
+        return Box()->Lamp() ? QAccessible::StaticText : QAccessible::CheckBox;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         // A lamp says in its name whether it is lit: its state is all it shows.
@@ -123,7 +130,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.checkable = true;
+        s.checkable = !Box()->Lamp();
         s.readOnly = Box()->Lamp();
         s.checked = Box()->State() == cbChecked;
         s.checkStateMixed = Box()->State() == cbGrayed;

@@ -260,6 +260,11 @@ TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
     // page on show: the other page, and this one again.
     Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Controladora motor")});
     Press({QStringLiteral("KP_Page_Up")}, {QStringLiteral("Conector de 15 pines")});
+    // The port's lamps, each said once, lit or not: no check box's state.
+    const QStringList lamps =
+        Press({QStringLiteral("KP_Page_Up"), QStringLiteral("KP_Page_Up")},
+              {QStringLiteral("Bit 7 del byte de datos (D7, sin uso): apagada")});
+    EXPECT_FALSE(Joined(lamps).contains(QStringLiteral("marcada"))) << Joined(lamps).toStdString();
     Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Simulador")});
     Press({QStringLiteral("KP_Page_Up"), QStringLiteral("KP_Page_Up")},
           {QStringLiteral("Información")});

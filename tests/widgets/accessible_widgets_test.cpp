@@ -55,6 +55,22 @@ TEST(JCheckAccessibleTest, IsACheckBoxWithItsStateAndName)
     }
 }
 
+TEST(JCheckAccessibleTest, ALampReadsAsALabelThatSaysWhetherItIsLit)
+{
+    TJCheck lamp;
+    lamp.setAccessibleName(QStringLiteral("Bit 0 del byte de datos"));
+    lamp.SetLamp(true);
+    QAccessibleInterface* iface = Accessible(&lamp);
+    ASSERT_NE(iface, nullptr);
+    // Its name carries the state; no check box's "checked" says it again.
+    EXPECT_EQ(iface->role(), QAccessible::StaticText);
+    EXPECT_FALSE(iface->state().checkable);
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Bit 0 del byte de datos: apagada");
+    lamp.SetChecked(true);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Bit 0 del byte de datos: encendida");
+}
+
 TEST(JCheckAccessibleTest, ToggleActionTogglesLikeTheSpaceBar)
 {
     TJCheck box;  // no Tab stop: the keyboard never reaches it
