@@ -158,6 +158,15 @@ void NameByteBoxes(TForm1& form)
     }
 }
 
+void NameClock(TForm1& form)
+{
+    const QString caption = form.Label15->text();
+    const QString when =
+        caption == QLatin1String("Label15") ? QStringLiteral("ninguna todavía") : caption;
+    form.Label15->setAccessibleName(QStringLiteral("Hora de la última lectura de la placa: ") +
+                                    when);
+}
+
 void DescribePolling(TForm1& form)
 {
     QString description = form.Tempo->isActive()
@@ -191,6 +200,7 @@ void ApplyAccessibleNames(TForm1& form)
         if (w) Name(w, QString::fromUtf8(n.name), QString::fromUtf8(n.description));
     }
     NameByteBoxes(form);
+    NameClock(form);
     Name(form.TabbedNotebook1->Page(0), QStringLiteral("Simulador"), {});
     Name(form.TabbedNotebook1->Page(1), QStringLiteral("Controladora motor"), {});
 

@@ -33,3 +33,7 @@ QString ByteReading(const QString& byteName, std::uint8_t value);
 // Names the decimal boxes of the data and status bytes by their whole
 // reading. Called whenever either changes.
 void NameByteBoxes(TForm1& form);
+
+// Names the clock label by what it tells, the time of the latest tick of the
+// polling ("Label15" until the first). Called whenever its caption changes.
+void NameClock(TForm1& form);

@@ -198,6 +198,7 @@ void TForm1::ShowClock()
     clockSecond_ = second;
     const QDateTime local = now.toLocalTime();  // reads the time zone: once a second
     SetCaption(Label15, ClockText(local.date(), local.time(), QLocale::system()));
+    NameClock(*this);
 }
 
 void TForm1::TempoTimer(QObject*)

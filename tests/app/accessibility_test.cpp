@@ -42,13 +42,13 @@ TEST_F(FormFixture, ControlsReadAsWhatTheStudentSees)
         {"JCheckS6", QAccessible::CheckBox, "Bit 6 del byte de estado", "Sin uso. Tecla: Alt+6."},
         {"JCheck3", QAccessible::CheckBox, "Bit 3 del byte de datos (D3, lámpara de P1)",
          "Byte de datos simulado. Tecla: Ctrl+3."},
-        {"DataOut0", QAccessible::CheckBox, "Bit 0 del byte de datos (D0, motor P2): apagada",
+        {"DataOut0", QAccessible::StaticText, "Bit 0 del byte de datos (D0, motor P2): apagada",
          "Puerto de datos de la placa"},
-        {"DataOut6", QAccessible::CheckBox, "Bit 6 del byte de datos (D6, sin uso): apagada",
+        {"DataOut6", QAccessible::StaticText, "Bit 6 del byte de datos (D6, sin uso): apagada",
          "Puerto de datos de la placa"},
-        {"StatusIn7", QAccessible::CheckBox,
+        {"StatusIn7", QAccessible::StaticText,
          "Bit 7 del byte de estado (final de carrera S1): apagada", "Puerto de estado de la placa"},
-        {"StatusIn4", QAccessible::CheckBox, "Bit 4 del byte de estado (pulsador P2): apagada",
+        {"StatusIn4", QAccessible::StaticText, "Bit 4 del byte de estado (pulsador P2): apagada",
          "Puerto de estado de la placa"},
         {"JLabel1", QAccessible::Button, "Salir", "Salir del programa. Tecla: Ctrl+Q."},
         {"JLabel4", QAccessible::Button, "Información",
@@ -63,6 +63,8 @@ TEST_F(FormFixture, ControlsReadAsWhatTheStudentSees)
         {"Edit2", QAccessible::EditableText, "Byte de estado: 0000 0000, 00, 0", ""},
         {"S5", QAccessible::StaticText, "0", "Bit 5 del byte de estado"},
         {"Label9", QAccessible::StaticText, "X", "Bit 1 del byte de estado (sin uso)"},
+        {"Label15", QAccessible::StaticText,
+         "Hora de la última lectura de la placa: ninguna todavía", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);

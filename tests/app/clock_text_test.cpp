@@ -59,6 +59,9 @@ TEST_F(FormFixture, TickShowsTheGivenClockAndTheDateAloneAtMidnight)
     form->TempoTimer(nullptr);
     EXPECT_EQ(form->Label15->text(), ClockText(kDay, QTime(4, 17, 47), QLocale::system()));
     EXPECT_TRUE(form->Label15->text().endsWith(QStringLiteral("47")));
+    // A screen reader reads the label's name: it tells the same time.
+    EXPECT_EQ(form->Label15->accessibleName(),
+              QStringLiteral("Hora de la última lectura de la placa: ") + form->Label15->text());
 
     now = QDateTime(kDay.addDays(1), QTime(0, 0, 0));
     form->TempoTimer(nullptr);
