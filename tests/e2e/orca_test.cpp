@@ -268,6 +268,10 @@ TEST_F(OrcaTest, TheReadingsTheTitleAndTheMenuAreSpoken)
     Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Simulador")});
     Press({QStringLiteral("KP_Page_Up"), QStringLiteral("KP_Page_Up")},
           {QStringLiteral("Información")});
+    // Further down, the readings as their values.
+    Press(QStringList(5, QStringLiteral("KP_Page_Up")),
+          {QStringLiteral("Dispositivo: Escalera: arriba"),
+           QStringLiteral("Nibble alto del byte de datos en hexadecimal: 0")});
 
     // The window's title, asked for (Orca's key and keypad Enter).
     Press({QStringLiteral("Insert+KP_Enter")}, {QStringLiteral("Controladora motor cc")});
