@@ -27,6 +27,15 @@ function(velanto_layer target)
     velanto_precompiled_headers(${target} core)
   endif()
   velanto_include_root(${target} FOLDER ${L_FOLDER} USES ${L_USES})
+  velanto_unity_batches_checked(${target})
+endfunction()
+
+# velanto_unity_batches_checked(<target>): in a unity build, clang-tidy can
+# check <target>'s batches (scripts/check-tidy.sh --batches) without taking
+# the batch's including of the sources for a fault.
+function(velanto_unity_batches_checked target)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "// NOLINTNEXTLINE(bugprone-suspicious-include)")
 endfunction()
 
 # velanto_include_root(<target> FOLDER <folder> [USES <layer>...]): compiles
