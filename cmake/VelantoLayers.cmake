@@ -31,7 +31,7 @@ function(velanto_layer target)
 endfunction()
 
 # velanto_unity_batches_checked(<target>): in a unity build, clang-tidy can
-# check <target>'s batches (scripts/check-tidy.sh --batches) without taking
+# check <target>'s batches (scripts/check-tidy.sh) without taking
 # the batch's including of the sources for a fault.
 function(velanto_unity_batches_checked target)
   set_target_properties(${target} PROPERTIES

@@ -1,28 +1,30 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with .clang-tidy's checks on the program's own sources, as
-# a build compiles them (its compile_commands.json). Fails on any finding.
-#
-#   scripts/check-tidy.sh [REGEX]          each file as build/ compiles it; a
-#       regular expression narrows the files (absolute paths):
-#       scripts/check-tidy.sh "$PWD/app/form1.cpp"
-#   scripts/check-tidy.sh --batches DIR    the batches of DIR's unity build
-#       (scripts/test.sh's sanitizer build): Qt's headers, which take most of
-#       the time, are parsed once per batch of eight files, not once per file.
+# build/ compiles them (its compile_commands.json). Fails on any finding.
+# The program compiles in batches of eight files (unity build), and tidy
+# checks the batches: Qt's headers, which take most of its time, are parsed
+# once per batch. An argument narrows the check to the batches holding the
+# files a regular expression names (absolute paths):
+#   scripts/check-tidy.sh "$PWD/app/form1.cpp"
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-layers='(port|logic|platform|widgets|app)'
 build="$root/build"
-files="^$root/$layers/.*\.cpp$"
-config=()
-if [[ "${1:-}" == --batches ]]; then
-  build="$(cd "$2" && pwd)"
-  # A batch lies in the build folder, where clang-tidy finds no .clang-tidy.
-  config=(-config "$(cat "$root/.clang-tidy")")
-  # The batches, and the files a batch leaves out (those with flags of their own).
-  files="^($root/$layers/.*\.cpp|$build/$layers(/[a-z_]+)*/CMakeFiles/[^/]+/Unity/unity_[0-9]+_cxx\.cxx)$"
-elif [[ -n "${1:-}" ]]; then
-  files="$1"
-fi
+sources="${1:-^$root/(port|logic|platform|widgets|app)/.*\.cpp$}"
+
+# The batches that hold a named file, and the named files compiled alone
+# (those with flags of their own).
+batches=()
+while IFS= read -r unity; do
+  while IFS= read -r path; do
+    if [[ "$path" =~ $sources ]]; then
+      batches+=("$unity")
+      break
+    fi
+  done < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$unity")
+done < <(find "$build" -path '*/Unity/unity_*_cxx.cxx' -not -path '*/tests/*' | sort)
+files="$sources"
+for unity in "${batches[@]}"; do files="$files|^$unity$"; done
+
 # The build's precompiled headers are GCC's, which clang cannot read: tidy
 # gets a copy of the commands without them, so it parses each file's own
 # includes (and a missing one shows).
@@ -30,4 +32,5 @@ db="$build/tidy"
 mkdir -p "$db"
 sed -E 's# -Winvalid-pch##g; s# -include [^ ]*/cmake_pch\.hxx##g' \
   "$build/compile_commands.json" >"$db/compile_commands.json"
-run-clang-tidy -quiet -p "$db" -j "$(nproc)" "${config[@]}" "$files"
+# A batch lies in the build folder, where clang-tidy would find no .clang-tidy.
+run-clang-tidy -quiet -p "$db" -j "$(nproc)" -config "$(cat "$root/.clang-tidy")" "$files"

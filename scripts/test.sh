@@ -36,6 +36,8 @@ command -v npm >/dev/null || test_packages+=(npm)
   -DVELANTO_BUILD_TOOLS=ON
 echo "== Format check (clang-format) =="
 "$root/scripts/check-format.sh"
+echo "== Static checks (clang-tidy) =="
+"$root/scripts/check-tidy.sh"
 cd "$root/build"
 ctest --output-on-failure -j"$(nproc)"
 
@@ -48,9 +50,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=O
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF
 cmake --build build-asan -j"$(nproc)"
-echo "== Static checks (clang-tidy) =="
-# On the sanitizer build's batches: a sixth of the time of file by file.
-"$root/scripts/check-tidy.sh" --batches "$root/build-asan"
 cd build-asan
 ASAN_OPTIONS=detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
