@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/prctl.h>
 
 QString BoardFirmwarePath()
 {
@@ -66,6 +68,9 @@ int AvrdudeProgress(const QString& output)
 ArduinoFlasher::ArduinoFlasher(QObject* parent) : QObject(parent)
 {
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    // avrdude ends with the program, however the program ends: left alone on
+    // a board that went away it would spin for good.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(&process_, &QProcess::readyRead, this, &ArduinoFlasher::OnOutput);
     connect(&process_, &QProcess::finished, this, &ArduinoFlasher::OnFinished);
     connect(&process_, &QProcess::errorOccurred, this, &ArduinoFlasher::OnError);

@@ -20,10 +20,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -269,6 +271,55 @@ TEST(ArduinoFlashFailureTest, EachFailureSaysWhatToDo)
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     }
+}
+
+// The program killed in the middle of a flash takes avrdude with it.
+TEST(ArduinoFlashFailureTest, AvrdudeEndsWithTheProgram)
+{
+    // An avrdude that tells its process and waits for good.
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    const QString pidFile = tools.filePath(QStringLiteral("avrdude.pid"));
+    QFile fake(tools.filePath(QStringLiteral("avrdude")));
+    ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+    fake.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 600\n").arg(pidFile).toUtf8());
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"),
+                       tools.path() + u':' + environment.value(QStringLiteral("PATH")));
+
+    SimulatedUno::Options options;
+    options.hexPath = VELANTO_BOARD_FIRMWARE_HEX;
+    SimulatedUno uno(options);
+    uno.Plug();
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELANTO_PROGRAM),
+                  {QStringLiteral("--preparar-arduino"), QString::fromStdString(uno.Path())});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    const auto avrdudePid = [&] {
+        QFile file(pidFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds{kWaitMs};
+    while (avrdudePid() == 0 && std::chrono::steady_clock::now() < deadline) QThread::msleep(20);
+    const int pid = avrdudePid();
+    ASSERT_GT(pid, 0) << "the program did not start avrdude";
+
+    program.kill();
+    program.waitForFinished();
+    // Gone, or a zombie nobody has reaped yet.
+    const auto alive = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return false;
+        const QByteArray fields = stat.readAll();
+        return !fields.mid(fields.lastIndexOf(')') + 2, 1).startsWith('Z');
+    };
+    const auto end = std::chrono::steady_clock::now() + milliseconds{kWaitMs};
+    while (alive() && std::chrono::steady_clock::now() < end) QThread::msleep(20);
+    EXPECT_FALSE(alive()) << "avrdude " << pid << " outlived the program";
+    if (alive()) ::kill(pid, SIGKILL);
 }
 
 // avrdude's own words for the failures a test cannot cause as root (a busy
