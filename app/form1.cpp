@@ -87,7 +87,8 @@ TForm1::~TForm1() = default;
 PracticalState TForm1::Practical() const
 {
     const PageBytes bytes = page_->Read();
-    return {bytes.status, bytes.data, Tempo->isActive()};
+    return {bytes.status, bytes.data, Tempo->isActive(), ControllerState.RawStatus,
+            ControllerState.DataReadback};
 }
 
 void TForm1::NarrateSoon()
@@ -219,6 +220,7 @@ void TForm1::TempoTimer(QObject*)
     for (std::uint8_t n = 0; n < 8; ++n) {
         DataLamps[n]->SetChecked(BitIsSet(ControllerState.DataReadback, n));
     }
+    NarrateSoon();
 }
 
 // ---- Simulator ----

@@ -28,6 +28,22 @@ int RunOf(std::uint8_t data)
     return bits == 1 || bits == 2 ? bits : 0;
 }
 
+// What changed on one set of lines: the pushbuttons pressed, the end
+// switches reached, the motor's run.
+QStringList LineChanges(std::uint8_t wasStatus, std::uint8_t nowStatus, std::uint8_t wasData,
+                        std::uint8_t nowData)
+{
+    QStringList said;
+    if (Rose(wasStatus, nowStatus, kStatusP1)) said << QStringLiteral("P1 pulsado");
+    if (Rose(wasStatus, nowStatus, kStatusP2)) said << QStringLiteral("P2 pulsado");
+    if (Rose(wasStatus, nowStatus, kStatusS1))
+        said << QStringLiteral("Final de carrera S1 alcanzado");
+    if (Rose(wasStatus, nowStatus, kStatusS2))
+        said << QStringLiteral("Final de carrera S2 alcanzado");
+    if (RunOf(wasData) != RunOf(nowData)) said << Motor(nowData);
+    return said;
+}
+
 }  // namespace
 
 QString PracticalChange(const PracticalState& was, const PracticalState& now)
@@ -37,13 +53,12 @@ QString PracticalChange(const PracticalState& was, const PracticalState& now)
         said << (now.polling ? QStringLiteral("Lectura de la placa activada")
                              : QStringLiteral("Lectura de la placa desactivada"));
     }
-    if (Rose(was.status, now.status, kStatusP1)) said << QStringLiteral("P1 pulsado");
-    if (Rose(was.status, now.status, kStatusP2)) said << QStringLiteral("P2 pulsado");
-    if (Rose(was.status, now.status, kStatusS1))
-        said << QStringLiteral("Final de carrera S1 alcanzado");
-    if (Rose(was.status, now.status, kStatusS2))
-        said << QStringLiteral("Final de carrera S2 alcanzado");
-    if (RunOf(was.data) != RunOf(now.data)) said << Motor(now.data);
+    said << LineChanges(was.status, now.status, was.data, now.data);
+    if (was.polling && now.polling) {
+        const QStringList board =
+            LineChanges(was.boardStatus, now.boardStatus, was.boardData, now.boardData);
+        if (!board.isEmpty()) said << QStringLiteral("Placa: ") + board.join(QStringLiteral(". "));
+    }
     if (said.isEmpty()) return {};
     return said.join(QStringLiteral(". ")) + u'.';
 }

@@ -1,7 +1,8 @@
 // What a screen reader says of the practical as it happens: the pushbuttons
 // pressed, the motor starting and stopping with its direction, the device
-// reaching an end switch, the polling switched on or off. One sentence for
-// each change of the page's bytes, none while nothing changes.
+// reaching an end switch, on the page and, while the polling reads it, on the
+// board; the polling switched on or off. One sentence for each change, none
+// while nothing changes.
 #pragma once
 
 #include <QString>
@@ -9,9 +10,11 @@
 #include <cstdint>
 
 struct PracticalState {
-    std::uint8_t status = 0;  // the page's status byte (the simulated lines)
-    std::uint8_t data = 0;    // the page's data byte
-    bool polling = false;     // the board read every 10 ms
+    std::uint8_t status = 0;       // the page's status byte (the simulated lines)
+    std::uint8_t data = 0;         // the page's data byte
+    bool polling = false;          // the board read every 10 ms
+    std::uint8_t boardStatus = 0;  // the board's lines as the polling last read them
+    std::uint8_t boardData = 0;
 
     bool operator==(const PracticalState&) const = default;
 };

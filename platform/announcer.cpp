@@ -13,7 +13,12 @@ QAccessibleInterface* AnnouncerFactory(const QString& className, QObject* object
 
 }  // namespace
 
-Announcer::Announcer(QWidget* parent) : QWidget(parent)
+Announcer::Announcer(QWidget* parent) : Announcer(parent, Note{})
+{
+    for (Announcer*& note : notes_) note = new Announcer(this, Note{});
+}
+
+Announcer::Announcer(QWidget* parent, Note) : QWidget(parent)
 {
     static const bool factory = [] {
         QAccessible::installFactory(AnnouncerFactory);
@@ -29,9 +34,11 @@ void Announcer::Say(const QString& text)
     one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     one = one.simplified();
     if (one.isEmpty()) return;
-    setAccessibleName(one);
+    Announcer* note = notes_[next_];
+    next_ = (next_ + 1) % notes_.size();
+    note->setAccessibleName(one);
     if (!QAccessible::isActive()) return;
     // It stays hidden; "shown" is what makes a screen reader speak it.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class Announcer final : public QWidget {
     Q_OBJECT
 public:
@@ -12,4 +14,13 @@ public:
 
     // Says `text`, on one line; nothing when assistive technology is off.
     void Say(const QString& text);
+
+private:
+    struct Note {};
+    Announcer(QWidget* parent, Note);
+
+    // Each message in a note of its own, in turn: a reader reads a note's
+    // words when it gets to its event, which may be after the next message.
+    std::array<Announcer*, 4> notes_{};
+    std::size_t next_ = 0;
 };

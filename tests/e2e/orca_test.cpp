@@ -245,7 +245,10 @@ TEST_F(OrcaTest, ThePracticalIsSpokenAsItHappens)
 
     // The board's page: the polling on, then off.
     Press({QStringLiteral("ctrl+Tab")}, {QStringLiteral("Controladora motor")});
-    Press({QStringLiteral("alt+a")}, {QStringLiteral("Lectura de la placa activada")});
+    // The polling on: the board's lines are told as it reads them (the
+    // virtual board took P1's command with the page, and stands at S1).
+    Press({QStringLiteral("alt+a")}, {QStringLiteral("Lectura de la placa activada"),
+                                      QStringLiteral("Placa: Final de carrera S1 alcanzado")});
     Press({QStringLiteral("alt+a")}, {QStringLiteral("Lectura de la placa desactivada")});
 }
 
