@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and every test (installing what they need) and runs them.
-# Then builds the test suites again with AddressSanitizer, UndefinedBehavior-
-# Sanitizer and LeakSanitizer in build-asan/ and runs them there (the
-# end-to-end group, which drives the plain program in an X server, is
-# neither built nor run there).
+# Then runs the test suites again built with AddressSanitizer, Undefined-
+# BehaviorSanitizer and LeakSanitizer in build-asan/ (the end-to-end group,
+# which drives the plain program in an X server, is neither built nor run
+# there). clang-tidy and the sanitizer build run while the first suites do.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -36,21 +36,57 @@ command -v npm >/dev/null || test_packages+=(npm)
   -DVELANTO_BUILD_TOOLS=ON
 echo "== Format check (clang-format) =="
 "$root/scripts/check-format.sh"
-echo "== Static checks (clang-tidy) =="
-"$root/scripts/check-tidy.sh"
-cd "$root/build"
-ctest --output-on-failure -j"$(nproc)"
 
-cd "$root"
-echo "== Sanitizer build (build-asan) =="
-# Configured every time, so changed flags always apply (quick when nothing changed).
-# In batches of files (unity build): instrumented code of the headers the
-# files share is then compiled once per batch, not once per file.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON \
-    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-    -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF
-cmake --build build-asan -j"$(nproc)"
-cd build-asan
-ASAN_OPTIONS=detect_leaks=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$(nproc)"
+# The suites mostly wait (on emulated boards, X servers, Orca), so the
+# sanitizer build and clang-tidy run meanwhile, in the idle scheduling class:
+# they take only processor time no test wants, and a test keeps its pace.
+# Their output is shown once each is done; a failure fails the run.
+logs="$root/build/background"
+mkdir -p "$logs"
+rm -f "$logs"/*
+set -m  # the background steps in a process group of their own, ended with the run
+(
+  cd "$root"
+  status=0
+  {
+    # Configured every time, so changed flags always apply (quick when
+    # nothing changed). In batches of files (unity build): instrumented code
+    # of the headers the files share is then compiled once per batch. Line
+    # tables only (-g1): all a sanitizer's report reads.
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+      -DCMAKE_UNITY_BUILD=ON \
+      -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+      -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF &&
+      chrt --idle 0 cmake --build build-asan -j"$(nproc)"
+  } >"$logs/asan-build.log" 2>&1 || status=$?
+  echo "$status" >"$logs/asan-build.status"
+  status=0
+  chrt --idle 0 scripts/check-tidy.sh >"$logs/tidy.log" 2>&1 || status=$?
+  echo "$status" >"$logs/tidy.status"
+) &
+background=$!
+set +m
+trap 'kill -- -"$background" 2>/dev/null || true' EXIT
+
+# Waits for one background step; shows its output; fails as it failed.
+collect() {
+  local step="$1" title="$2"
+  while [ ! -f "$logs/$step.status" ]; do
+    sleep 1
+  done
+  echo "== $title =="
+  cat "$logs/$step.log"
+  return "$(cat "$logs/$step.status")"
+}
+
+(cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
+
+collect asan-build "Sanitizer build (build-asan)"
+(cd "$root/build-asan" &&
+  ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --output-on-failure -j"$(nproc)")
+
+collect tidy "Static checks (clang-tidy)"
+wait "$background"
+trap - EXIT
