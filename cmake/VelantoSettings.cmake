@@ -12,6 +12,14 @@ if(VELANTO_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
 
+# LLVM's linker where it is installed (the test command installs it): it
+# links a test runner in a fifth of the time the default linker takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELANTO_HAVE_LLD)
+if(VELANTO_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Tests and tools that draw run on Qt's offscreen platform, with the fonts
 # read from the system's TrueType folder, so they need no display.
 set(VELANTO_OFFSCREEN_ENV QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR=/usr/share/fonts/truetype)

@@ -10,6 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What the tests, the checks and the picture tool need beyond the program.
 test_packages=(
   clang-format clang-tidy libgtest-dev libgif-dev
+  lld  # links the many test runners faster than the default linker
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   umockdev libumockdev-dev
   udev  # udevadm: the package's udev rule run by udev itself on emulated devices
@@ -39,30 +40,55 @@ echo "== Format check (clang-format) =="
 
 # The suites mostly wait (on emulated boards, X servers, Orca), so the
 # sanitizer build and clang-tidy run meanwhile, in the idle scheduling class:
-# they take only processor time no test wants, and a test keeps its pace.
-# Their output is shown once each is done; a failure fails the run.
+# they take only processor time no test wants, and a test keeps its pace. The
+# sanitized suites start as soon as their build is done. Each step's output
+# is shown once it is done; a failure fails the run.
 logs="$root/build/background"
 mkdir -p "$logs"
 rm -f "$logs"/*
+
+# step <name> <command>...: runs the command into <name>.log, then leaves its
+# exit status in <name>.status.
+step() {
+  local name="$1" status=0
+  shift
+  "$@" >"$logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"$logs/$name.status"
+  return "$status"
+}
+
+asan_build() {
+  # Configured every time, so changed flags always apply (quick when nothing
+  # changed). In batches of files (unity build): instrumented code of the
+  # headers the files share is then compiled once per batch. Line tables only
+  # (-g1): all a sanitizer's report reads.
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_UNITY_BUILD=ON \
+    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+    -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF &&
+    chrt --idle 0 cmake --build build-asan -j"$(nproc)"
+}
+
+asan_tests() (
+  cd build-asan &&
+    ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --output-on-failure -j"$(nproc)"
+)
+
 set -m  # the background steps in a process group of their own, ended with the run
 (
+  set +m
   cd "$root"
-  status=0
-  {
-    # Configured every time, so changed flags always apply (quick when
-    # nothing changed). In batches of files (unity build): instrumented code
-    # of the headers the files share is then compiled once per batch. Line
-    # tables only (-g1): all a sanitizer's report reads.
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DCMAKE_UNITY_BUILD=ON \
-      -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-      -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF &&
-      chrt --idle 0 cmake --build build-asan -j"$(nproc)"
-  } >"$logs/asan-build.log" 2>&1 || status=$?
-  echo "$status" >"$logs/asan-build.status"
-  status=0
-  chrt --idle 0 scripts/check-tidy.sh >"$logs/tidy.log" 2>&1 || status=$?
-  echo "$status" >"$logs/tidy.status"
+  if step asan-build asan_build; then
+    step tidy chrt --idle 0 scripts/check-tidy.sh &
+    step asan-tests asan_tests || true
+  else
+    echo "not run: the sanitizer build failed" >"$logs/asan-tests.log"
+    echo 1 >"$logs/asan-tests.status"
+    step tidy chrt --idle 0 scripts/check-tidy.sh &
+  fi
+  wait
 ) &
 background=$!
 set +m
@@ -70,23 +96,18 @@ trap 'kill -- -"$background" 2>/dev/null || true' EXIT
 
 # Waits for one background step; shows its output; fails as it failed.
 collect() {
-  local step="$1" title="$2"
-  while [ ! -f "$logs/$step.status" ]; do
+  local name="$1" title="$2"
+  while [ ! -f "$logs/$name.status" ]; do
     sleep 1
   done
   echo "== $title =="
-  cat "$logs/$step.log"
-  return "$(cat "$logs/$step.status")"
+  cat "$logs/$name.log"
+  return "$(cat "$logs/$name.status")"
 }
 
 (cd "$root/build" && ctest --output-on-failure -j"$(nproc)")
-
 collect asan-build "Sanitizer build (build-asan)"
-(cd "$root/build-asan" &&
-  ASAN_OPTIONS=detect_leaks=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --output-on-failure -j"$(nproc)")
-
+collect asan-tests "Sanitized suites (build-asan)"
 collect tidy "Static checks (clang-tidy)"
 wait "$background"
 trap - EXIT
