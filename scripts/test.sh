@@ -48,13 +48,17 @@ mkdir -p "$logs"
 rm -f "$logs"/*
 
 # step <name> <command>...: runs the command into <name>.log, then leaves its
-# exit status in <name>.status.
+# exit status in <name>.status (whole when it appears: moved into place).
 step() {
   local name="$1" status=0
   shift
   "$@" >"$logs/$name.log" 2>&1 || status=$?
-  echo "$status" >"$logs/$name.status"
+  ended "$name" "$status"
   return "$status"
+}
+ended() {
+  echo "$2" >"$logs/$1.status.part"
+  mv "$logs/$1.status.part" "$logs/$1.status"
 }
 
 asan_build() {
@@ -87,7 +91,7 @@ set -m  # the background steps in a process group of their own, ended with the r
     step asan-tests asan_tests || true
   else
     echo "not run: the sanitizer build failed" >"$logs/asan-tests.log"
-    echo 1 >"$logs/asan-tests.status"
+    ended asan-tests 1
     step tidy chrt --idle 0 scripts/check-tidy.sh &
   fi
   wait
