@@ -73,13 +73,13 @@ asan_build() {
     chrt --idle 0 cmake --build build-asan -j"$(nproc)"
 }
 
-# Two suites a processor: they mostly wait on the emulated Uno's own time and
-# avrdude, and none drives an X server here.
+# One suite a processor: at two, instrumented and beside the CPU-bound
+# suites, an emulated Uno once fell behind avrdude's flash.
 asan_tests() (
   cd build-asan &&
     ASAN_OPTIONS=detect_leaks=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --output-on-failure -j"$(($(nproc) * 2))"
+      ctest --output-on-failure -j"$(nproc)"
 )
 
 set -m  # the background steps in a process group of their own, ended with the run
