@@ -20,7 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -302,8 +301,8 @@ TEST(ArduinoFlashFailureTest, AvrdudeEndsWithTheProgram)
         QFile file(pidFile);
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
     };
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds{kWaitMs};
-    while (avrdudePid() == 0 && std::chrono::steady_clock::now() < deadline) QThread::msleep(20);
+    // Waited for here, told by the assertions below.
+    static_cast<void>(QTest::qWaitFor([&] { return avrdudePid() != 0; }, kWaitMs));
     const int pid = avrdudePid();
     ASSERT_GT(pid, 0) << "the program did not start avrdude";
 
@@ -316,8 +315,7 @@ TEST(ArduinoFlashFailureTest, AvrdudeEndsWithTheProgram)
         const QByteArray fields = stat.readAll();
         return !fields.mid(fields.lastIndexOf(')') + 2, 1).startsWith('Z');
     };
-    const auto end = std::chrono::steady_clock::now() + milliseconds{kWaitMs};
-    while (alive() && std::chrono::steady_clock::now() < end) QThread::msleep(20);
+    static_cast<void>(QTest::qWaitFor([&] { return !alive(); }, kWaitMs));
     EXPECT_FALSE(alive()) << "avrdude " << pid << " outlived the program";
     if (alive()) ::kill(pid, SIGKILL);
 }
