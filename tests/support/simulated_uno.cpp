@@ -40,6 +40,10 @@ constexpr std::int64_t kMaxRunNs = 1'000'000;
 constexpr std::int64_t kMaxLagNs = 20'000'000;
 // optiboot's watchdog after a byte that is not a programming command.
 constexpr std::int64_t kOptibootLeaveNs = 16'000'000;
+// How often the host's side of the line is looked at, as a USB serial
+// adapter passes bytes on once per 1 ms frame. Waking more often cost the
+// machine more than running the chip.
+constexpr auto kLinePeriod = std::chrono::milliseconds{1};
 
 // Data space addresses of the atmega328p's port registers.
 constexpr avr_io_addr_t kDdrB = 0x24, kPortB = 0x25, kDdrD = 0x2A, kPortD = 0x2B;
@@ -472,7 +476,7 @@ struct SimulatedUno::Sim {
                 }
                 FlushToHost(NowNs());
             }
-            if (!behind) std::this_thread::sleep_for(std::chrono::microseconds{100});
+            if (!behind) std::this_thread::sleep_for(kLinePeriod);
         }
     }
 
