@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with .clang-tidy's checks on the program's own sources, as
 # build/ compiles them (its compile_commands.json). Fails on any finding.
-# The program compiles in batches of eight files (unity build), and tidy
+# The program compiles in batches of sixteen files (unity build), and tidy
 # checks the batches: Qt's headers, which take most of its time, are parsed
 # once per batch. An argument narrows the check to the batches holding the
 # files a regular expression names (absolute paths):

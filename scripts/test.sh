@@ -33,8 +33,10 @@ test_packages=(
 # elsewhere may bring its own npm, which Debian's package would conflict with.
 command -v npm >/dev/null || test_packages+=(npm)
 "$root/scripts/install-packages.sh" "${test_packages[@]}"
+# The program's files with line tables only (-g1, what a backtrace reads):
+# describing every variable too took a tenth of the build.
 "$root/scripts/setup.sh" -DVELANTO_WARNINGS_AS_ERRORS=ON -DVELANTO_BUILD_TESTS=ON \
-  -DVELANTO_BUILD_TOOLS=ON
+  -DVELANTO_BUILD_TOOLS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 echo "== Format check (clang-format) =="
 "$root/scripts/check-format.sh"
 
