@@ -155,12 +155,17 @@ QString XDisplay::WindowName(unsigned long window) const
     return QString::fromUtf8(named.out).trimmed();
 }
 
+// The pointer moves without xdotool's --sync: that waits for the pointer to
+// leave where it was, 15 s when it is there already. xdotool's requests are
+// done in order and all done when it ends (it closes its display), so a
+// click lands where the pointer went, and the next tool sees it there.
+
 bool XDisplay::Click(unsigned long window, QPoint point) const
 {
     return Run(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
-                QString::number(window), QString::number(point.x()), QString::number(point.y()),
-                QStringLiteral("click"), QStringLiteral("1")})
+               {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+                QStringLiteral("1")})
                .exitCode == 0;
 }
 
@@ -168,10 +173,9 @@ bool XDisplay::ClickEach(unsigned long window, const QList<QPoint>& points) cons
 {
     QStringList arguments;
     for (const QPoint& point : points) {
-        arguments << QStringLiteral("mousemove") << QStringLiteral("--sync")
-                  << QStringLiteral("--window") << QString::number(window)
-                  << QString::number(point.x()) << QString::number(point.y())
-                  << QStringLiteral("click") << QStringLiteral("1");
+        arguments << QStringLiteral("mousemove") << QStringLiteral("--window")
+                  << QString::number(window) << QString::number(point.x())
+                  << QString::number(point.y()) << QStringLiteral("click") << QStringLiteral("1");
     }
     return Run(QStringLiteral("xdotool"), arguments).exitCode == 0;
 }
@@ -179,8 +183,8 @@ bool XDisplay::ClickEach(unsigned long window, const QList<QPoint>& points) cons
 bool XDisplay::MovePointer(unsigned long window, QPoint point) const
 {
     return Run(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
-                QString::number(window), QString::number(point.x()), QString::number(point.y())})
+               {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                QString::number(point.x()), QString::number(point.y())})
                .exitCode == 0;
 }
 
@@ -211,8 +215,8 @@ bool XDisplay::Type(const QStringList& keys) const
 bool XDisplay::ParkPointer() const
 {
     // The screen's bottom right corner, outside the centred window.
-    return Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                           QStringLiteral("1023"), QStringLiteral("767")})
+    return Run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QStringLiteral("1023"), QStringLiteral("767")})
                .exitCode == 0;
 }
 
