@@ -15,4 +15,4 @@ scripts/install-packages.sh "${packages[@]}"
 if [ ! -f build/CMakeCache.txt ] || (($#)); then
   cmake -S . -B build -G Ninja "$@"
 fi
-scripts/with-huge-pages.sh cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)"

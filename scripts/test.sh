@@ -72,7 +72,7 @@ asan_build() {
     -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DVELANTO_BUILD_TOOLS=OFF -DVELANTO_BUILD_E2E_TESTS=OFF &&
-    chrt --idle 0 scripts/with-huge-pages.sh cmake --build build-asan -j"$(nproc)"
+    chrt --idle 0 cmake --build build-asan -j"$(nproc)"
 }
 
 # One suite a processor: at two, instrumented and beside the CPU-bound
@@ -89,12 +89,12 @@ set -m  # the background steps in a process group of their own, ended with the r
   set +m
   cd "$root"
   if step asan-build asan_build; then
-    step tidy chrt --idle 0 scripts/with-huge-pages.sh scripts/check-tidy.sh &
+    step tidy chrt --idle 0 scripts/check-tidy.sh &
     step asan-tests asan_tests || true
   else
     echo "not run: the sanitizer build failed" >"$logs/asan-tests.log"
     ended asan-tests 1
-    step tidy chrt --idle 0 scripts/with-huge-pages.sh scripts/check-tidy.sh &
+    step tidy chrt --idle 0 scripts/check-tidy.sh &
   fi
   wait
 ) &
