@@ -31,7 +31,8 @@ constexpr std::uint32_t kFrequency = 16'000'000;
 constexpr double kNsPerCycle = 1e9 / kFrequency;
 // Ten bits (start, eight data, stop) at 57600 baud.
 constexpr std::int64_t kByteNs = 10 * 1'000'000'000LL / 57600;
-// The simulation runs in chunks this long between looks at the line.
+// The simulation runs in chunks this long; before each the chip is handed
+// the bytes due from the line, after each its inputs are set.
 constexpr avr_cycle_count_t kChunkCycles = 1600;  // 100 us
 // Longest stretch run with the lock held, so callers never wait long.
 constexpr std::int64_t kMaxRunNs = 1'000'000;
